@@ -1,0 +1,5 @@
+#include "engine/app/game_app.h"
+
+int RunGameApp() {
+    return 0;
+}

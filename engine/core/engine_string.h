@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+// The engine's growable string: exact allocation, no sharing, "" when empty.
+class EngineString {
+public:
+    EngineString() = default;
+    EngineString(const char* text);
+    EngineString(const EngineString& other);
+    EngineString& operator=(const EngineString& other);
+    ~EngineString();
+
+    static EngineString fromPath(const char* text);
+
+    void assign(const char* text);
+    void assignPath(const char* text);
+    void append(const char* text);
+    void append(char c);
+    void erase(uint32_t start, uint32_t count);
+    EngineString substring(uint32_t start, uint32_t count) const;
+
+    const char* c_str() const { return text_ ? text_ : ""; }
+    uint32_t length() const { return length_; }
+    uint32_t capacity() const { return capacity_; }
+    bool empty() const { return length_ == 0; }
+
+    // Path helpers: the last '/' counts only from position 1 on.
+    const char* PathFileName() const;
+    EngineString PathDirectory() const;
+    const char* PathExtension() const;
+    EngineString PathStripExtension() const;
+    void PathReplaceExtension(const char* extension);
+    void PathToForwardSlashes();
+
+private:
+    void reserveExact(uint32_t bytes);
+    int lastSlash() const;
+
+    char* text_ = nullptr;
+    uint32_t capacity_ = 0;
+    uint32_t length_ = 0;
+};

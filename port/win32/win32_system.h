@@ -1,0 +1,42 @@
+#pragma once
+// Kernel, multimedia-timer, shell and COM services.
+#include "port/win32/win32_types.h"
+
+#define MUTEX_ALL_ACCESS 0x1F0001u
+#define SYNCHRONIZE 0x00100000u
+#define CSIDL_LOCAL_APPDATA 0x001C
+#define CSIDL_FLAG_CREATE 0x8000
+#define SHGFP_TYPE_CURRENT 0
+#define TIMERR_NOERROR 0u
+#define COINIT_APARTMENTTHREADED 0x2
+
+DWORD GetLastError();
+void SetLastError(DWORD error);
+BOOL CloseHandle(HANDLE handle);
+
+// The named mutex is an exclusive advisory lock on a file of that name in the user's
+// runtime folder: the system drops it when the holding process dies.
+HANDLE CreateMutexW(void* attributes, BOOL initialOwner, LPCWSTR name);
+HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name);
+BOOL ReleaseMutex(HANDLE mutex);
+
+UINT timeBeginPeriod(UINT period);
+UINT timeEndPeriod(UINT period);
+DWORD timeGetTime();
+DWORD GetTickCount();
+void Sleep(DWORD milliseconds);
+DWORD GetCurrentProcessId();
+DWORD GetCurrentThreadId();
+
+HRESULT CoInitialize(void* reserved);
+void CoUninitialize();
+
+HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
+BOOL CreateDirectoryW(LPCWSTR path, void* attributes);
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer);
+HMODULE GetModuleHandleW(LPCWSTR name);
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+void OutputDebugStringA(LPCSTR text);
+
+// Test hook: a timer offset, so the 32-bit wrap of timeGetTime can be reached.
+void Win32SetTimerOffsetForTesting(DWORD offset);

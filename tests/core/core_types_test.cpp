@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/crc32.h"
+#include "engine/core/engine_string.h"
+#include "engine/core/fixed_array.h"
+#include "engine/core/fixed_string.h"
+#include "engine/core/str_hash_table.h"
+#include "engine/core/unknown.h"
+#include "engine/core/utf.h"
+
+TEST(EngineStringTest, AssignEmptyReadsAsEmptyAndKeepsBuffer) {
+    EngineString s("abc");
+    uint32_t capacity = s.capacity();
+    s.assign("");
+    EXPECT_EQ(s.length(), 0u);
+    EXPECT_STREQ(s.c_str(), "");
+    EXPECT_EQ(s.capacity(), capacity);
+    EngineString never;
+    EXPECT_STREQ(never.c_str(), "");
+    EXPECT_EQ(never.capacity(), 0u);
+}
+
+TEST(EngineStringTest, GrowthIsExact) {
+    EngineString s("ab");
+    EXPECT_EQ(s.capacity(), 3u);
+    s.append('c');
+    EXPECT_EQ(s.capacity(), 4u);
+    s.append("de");
+    EXPECT_EQ(s.capacity(), 6u);
+    EXPECT_STREQ(s.c_str(), "abcde");
+    s.assign("xy");  // fits: no new buffer
+    EXPECT_EQ(s.capacity(), 6u);
+    EXPECT_STREQ(s.c_str(), "xy");
+}
+
+TEST(EngineStringTest, EraseAndSubstringClipToTheEnd) {
+    EngineString s("hello world");
+    s.erase(5, 0xFFFFFFFFu);
+    EXPECT_STREQ(s.c_str(), "hello");
+    s.erase(1, 2);
+    EXPECT_STREQ(s.c_str(), "hlo");
+    EngineString t("abcdef");
+    EXPECT_STREQ(t.substring(2, 100).c_str(), "cdef");
+    EXPECT_STREQ(t.substring(6, 1).c_str(), "");
+}
+
+TEST(EngineStringTest, PathHelpers) {
+    EXPECT_STREQ(EngineString::fromPath("data\\gui\\a.wnd").c_str(), "data/gui/a.wnd");
+
+    struct Row {
+        const char* path;
+        const char* fileName;
+        const char* directory;
+        const char* extension;
+        const char* stripped;
+    };
+    const Row rows[] = {
+        {"gui/menu/a.wnd", "a.wnd", "gui/menu/", "wnd", "a"},
+        {"a.wnd", "a.wnd", "", "wnd", "a"},
+        {"/a.wnd", "/a.wnd", "", "wnd", "/a"},
+        {"gui/a.b/c", "c", "gui/a.b/", "", "c"},
+        {"c.tar.gz", "c.tar.gz", "", "gz", "c.tar"},
+        {"gui/", "", "gui/", "", ""},
+    };
+    for (const Row& r : rows) {
+        EngineString p(r.path);
+        EXPECT_STREQ(p.PathFileName(), r.fileName) << r.path;
+        EXPECT_STREQ(p.PathDirectory().c_str(), r.directory) << r.path;
+        EXPECT_STREQ(p.PathExtension(), r.extension) << r.path;
+        EXPECT_STREQ(p.PathStripExtension().c_str(), r.stripped) << r.path;
+    }
+
+    struct Replace {
+        const char* path;
+        const char* extension;
+        const char* result;
+    };
+    const Replace replacements[] = {
+        {"font", "sym", "font.sym"},
+        {"atlas.tga", ".dat", "atlas.dat"},
+        {"dir/atlas.tga", "", "dir/atlas"},
+        {"dir/", "dat", "dir/"},
+    };
+    for (const Replace& r : replacements) {
+        EngineString p(r.path);
+        p.PathReplaceExtension(r.extension);
+        EXPECT_STREQ(p.c_str(), r.result) << r.path;
+    }
+}
+
+TEST(FixedStringTest, CutsAndTerminates) {
+    FixedString<32> name;
+    name.assign("0123456789012345678901234567890123456789");
+    EXPECT_EQ(name.length, 31);
+    EXPECT_EQ(std::strlen(name.text), 31u);
+    FixedString<4> small;
+    small.format("%d", 12345);
+    EXPECT_STREQ(small.text, "123");
+    EXPECT_EQ(small.length, 3);
+    small.assignTruncated("abcdef", 2);
+    EXPECT_STREQ(small.text, "ab");
+    EXPECT_EQ(small.length, 2);
+}
+
+TEST(FixedArrayTest, IgnoresAdditionsBeyondCapacityAndKeepsOrderOnRemoval) {
+    FixedArray<int, 3> a;
+    EXPECT_TRUE(a.add(1));
+    a.add(2);
+    a.add(3);
+    EXPECT_FALSE(a.add(4));
+    EXPECT_EQ(a.count(), 3);
+    a.removeAt(0);
+    ASSERT_EQ(a.count(), 2);
+    EXPECT_EQ(a[0], 2);
+    EXPECT_EQ(a[1], 3);
+}
+
+TEST(Crc32Test, KnownValuesAndBuckets) {
+    EXPECT_EQ(crc32OfText("strings.csv"), 0x25163132u);
+    EXPECT_EQ(crc32OfText(""), 0u);
+    EXPECT_EQ(crc32("123456789", 9), 0xCBF43926u);
+    EXPECT_EQ((StrHashTable<int, 1024>::bucketOf("strings.csv")), 306);
+    EXPECT_EQ((StrHashTable<int, 256>::bucketOf("strings.csv")), 50);
+    EXPECT_EQ((StrHashTable<int, 16>::bucketOf("strings.csv")), 2);
+    EXPECT_EQ((StrHashTable<int, 16>::bucketOf("")), 0);
+}
+
+// Three keys of one bucket, plus keys of other buckets, walk in bucket order,
+// latest insert first inside a bucket; a repeated key is refused.
+TEST(StrHashTableTest, WalkOrderAndDuplicateRefusal) {
+    using Table = StrHashTable<int, 16>;
+    std::vector<std::string> same;
+    std::string other;
+    for (int i = 0; same.size() < 3 || other.empty(); ++i) {
+        std::string k = "key" + std::to_string(i);
+        int b = Table::bucketOf(k.c_str());
+        if (b == 5 && same.size() < 3) same.push_back(k);
+        else if (b == 2 && other.empty()) other = k;
+    }
+    Table t;
+    ASSERT_NE(t.insert(same[0].c_str(), 1), nullptr);
+    ASSERT_NE(t.insert(same[1].c_str(), 2), nullptr);
+    ASSERT_NE(t.insert(same[2].c_str(), 3), nullptr);
+    ASSERT_NE(t.insert(other.c_str(), 9), nullptr);
+    EXPECT_EQ(t.insert(same[0].c_str(), 7), nullptr);
+    EXPECT_EQ(t.find(same[0].c_str())->value, 1);
+
+    std::vector<int> walk;
+    t.forEach([&](Table::Node* n) { walk.push_back(n->value); });
+    EXPECT_EQ(walk, (std::vector<int>{9, 3, 2, 1}));
+
+    EXPECT_TRUE(t.remove(same[1].c_str()));
+    walk.clear();
+    t.forEach([&](Table::Node* n) { walk.push_back(n->value); });
+    EXPECT_EQ(walk, (std::vector<int>{9, 3, 1}));
+    EXPECT_EQ(t.find("KEY0"), nullptr);  // keys are case-sensitive
+}
+
+namespace {
+struct Probe : zephra::Unknown {
+    static inline int destroyed = 0;
+    static inline int stateSeen = -1;
+    ~Probe() override {
+        ++destroyed;
+        stateSeen = state();
+    }
+};
+}  // namespace
+
+TEST(UnknownTest, LastReleaseDestroysOnceInStateTwo) {
+    auto* p = new Probe;
+    EXPECT_EQ(p->marker(), 0xBB);
+    EXPECT_EQ(p->state(), 0);
+    EXPECT_EQ(p->addRef(), 2u);
+    EXPECT_EQ(p->state(), 1);
+    EXPECT_EQ(p->release(), 1u);
+    EXPECT_EQ(Probe::destroyed, 0);
+    EXPECT_EQ(p->release(), 0u);
+    EXPECT_EQ(Probe::destroyed, 1);
+    EXPECT_EQ(Probe::stateSeen, 2);
+}
+
+TEST(UtfTest, Utf8ToUtf16Table) {
+    struct Row {
+        const char* in;
+        std::u16string out;
+    };
+    const Row rows[] = {
+        {"abc", u"abc"},
+        {"\xC3\xA9", u"\u00E9"},
+        {"\xE2\x82\xAC!", u"\u20AC!"},
+        {"a\xC3", u"a"},                 // a sequence cut short by the terminator stops
+        {"\xF0\x9F\x98\x80", u"\xF600"},  // low 16 bits of U+1F600
+        {"\x80x", u"\x0080x"},            // a stray continuation byte takes one byte
+        {"\xFFx", u"\x00FFx"},            // and so does a lead byte above 0xF7
+    };
+    for (const Row& r : rows) {
+        char16_t buf[16];
+        char16_t* end = Utf8ToUtf16(r.in, buf, 16);
+        EXPECT_EQ(std::u16string(buf), r.out) << r.in;
+        EXPECT_EQ(*end, 0);
+    }
+    char16_t buf[3];
+    Utf8ToUtf16("abcdef", buf, 3);
+    EXPECT_EQ(std::u16string(buf), u"ab");
+    Utf8ToUtf16(nullptr, buf, 3);
+    EXPECT_EQ(buf[0], 0);
+}
+
+TEST(UtfTest, Utf16ToUtf8StopsBeforeACharacterThatDoesNotFit) {
+    char out[4];
+    Utf16ToUtf8(u"\u20AC", out, 4);
+    EXPECT_STREQ(out, "\xE2\x82\xAC");
+    Utf16ToUtf8(u"\u20AC\u20AC", out, 4);
+    EXPECT_STREQ(out, "\xE2\x82\xAC");
+    char big[16];
+    Utf16ToUtf8(u"a\u00E9", big, 16);
+    EXPECT_STREQ(big, "a\xC3\xA9");
+    Utf16ToUtf8(nullptr, big, 16);
+    EXPECT_STREQ(big, "");
+}
