@@ -5,6 +5,8 @@
 #include <cstring>
 #include <vector>
 
+#include <SDL.h>
+
 #include "engine/video/device_d3d8_win32.h"
 #include "engine/video/light.h"
 #include "engine/video/render_target.h"
@@ -304,4 +306,18 @@ TEST_F(GlPixels, ResetKeepsTheSaveAndRestorePathWorking) {
     EXPECT_EQ(at(701, 501), 0x00FF00u);
     d_->unregisterTexture(t);
     t->release();
+}
+
+TEST(GlLayerDeathTest, WithoutAnOpenGLLibraryD3d8DllIsMissing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // SDL's dummy video driver has no OpenGL: loading "d3d8.dll" fails as on a system without it.
+    EXPECT_EXIT(
+        {
+            SDL_Quit();
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            auto* d = new DeviceD3D8Win32();
+            bool missing = d->errorText() && std::strcmp(d->errorText(), "Can't find d3d8.dll.") == 0;
+            std::exit(missing ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
