@@ -321,3 +321,103 @@ TEST(GlLayerDeathTest, WithoutAnOpenGLLibraryD3d8DllIsMissing) {
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+namespace {
+
+// A one-level texture given as raw rows of its own format.
+class ByteTexture : public Texture {
+public:
+    ByteTexture(uint32_t w, uint32_t h, uint32_t format, std::vector<uint8_t> bytes, uint32_t rowBytes, uint32_t rows)
+        : bytes_(std::move(bytes)), rowBytes_(rowBytes), rows_(rows) {
+        description_ = {w, h, 1, format};
+    }
+    const char* name() const override { return "bytes"; }
+    void fill(LockedLevels& levels) override {
+        if (levels.count == 0 || levels.levels[0].level != 0) return;
+        for (uint32_t y = 0; y < rows_; ++y)
+            std::memcpy(static_cast<uint8_t*>(levels.levels[0].bits) + y * levels.levels[0].pitch, &bytes_[y * rowBytes_],
+                        rowBytes_);
+    }
+
+private:
+    std::vector<uint8_t> bytes_;
+    uint32_t rowBytes_, rows_;
+};
+
+}  // namespace
+
+TEST_F(GlPixels, SmallAndCompressedFormatsSampleAsDirect3DDefinesThem) {
+    d_->clear(1, 0xFF0000FF, 1.0f, 0);
+    struct Case {
+        uint32_t format;
+        std::vector<uint8_t> bytes;
+        uint32_t rowBytes, rows;
+        uint32_t expected;
+    } cases[] = {
+        {15, {0x80}, 1, 1, 0x808080},                 // L8: grey, opaque
+        {8, {0x80}, 1, 1, 0x00007F},                  // A8: black at half alpha over blue
+        {16, {0xFF, 0x00}, 2, 1, 0x0000FF},           // A8L8: alpha 0 tested away
+        {16, {0x40, 0xFF}, 2, 1, 0x404040},           // A8L8: luminance 0x40, opaque
+        {3, {0x00, 0xF8}, 2, 1, 0xFF0000},            // R5G6B5 red
+        {4, {0xE0, 0x03}, 2, 1, 0x00FF00},            // X1R5G5B5 green with the top bit clear: still opaque
+        {26, {0x00, 0xF8, 0, 0, 0, 0, 0, 0}, 8, 1, 0xFF0000},  // DXT1 block of colour 0 (red)
+        {28, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xE0, 0x07, 0, 0, 0, 0, 0, 0}, 16, 1, 0x00FF00},
+        {30, {0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0x1F, 0x00, 0, 0, 0, 0, 0, 0}, 16, 1, 0x0000FF},
+    };
+    int x = 100;
+    for (const Case& c : cases) {
+        uint32_t side = c.format >= 26 ? 4 : 1;
+        auto* t = new ByteTexture(side, side, c.format, c.bytes, c.rowBytes, c.rows);
+        d_->registerTexture(t);
+        d_->setTexture(0, t);
+        DrawQuad(d_, static_cast<float>(x), 100, static_cast<float>(side), static_cast<float>(side));
+        read();
+        EXPECT_TRUE(Near(at(x, 100), c.expected, 2)) << "format " << c.format;
+        d_->setTexture(0, nullptr);
+        d_->unregisterTexture(t);
+        t->release();
+        x += 10;
+    }
+}
+
+TEST_F(GlPixels, IndexedDrawsFromMemoryRefuseIndicesPastTheirVertices) {
+    IDirect3DDevice8* raw = w_.d3d();
+    ScreenVertex v[4] = {{10, 10, 0, 1, 0xFFFFFFFF, 0, 0}, {30, 10, 0, 1, 0xFFFFFFFF, 0, 0},
+                         {10, 30, 0, 1, 0xFFFFFFFF, 0, 0}, {30, 30, 0, 1, 0xFFFFFFFF, 0, 0}};
+    const uint16_t good[6] = {0, 1, 2, 2, 1, 3};
+    const uint16_t bad[6] = {0, 1, 2, 2, 1, 40000};
+    d_->setTexture(0, nullptr);
+    raw->SetVertexShader(0x144);
+    EXPECT_EQ(raw->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, bad, D3DFMT_INDEX16, v, sizeof v[0]),
+              D3DERR_INVALIDCALL);
+    raw->SetVertexShader(0x144);
+    EXPECT_EQ(raw->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, good, D3DFMT_INDEX16, v, sizeof v[0]), D3D_OK);
+    read();
+    EXPECT_EQ(at(20, 20), 0xFFFFFFu);
+}
+
+TEST(GlFullScreen, FullScreenBackBufferIsTheLogicalScreen) {
+    HWND window = nullptr;
+    {
+        fixtures::GlTestWindow windowed;  // registers the window class
+        window = CreateWindowExW(0, u"NlGlTestWindow", u"full", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr,
+                                 nullptr);
+    }
+    ASSERT_NE(window, nullptr);
+    auto* d = new DeviceD3D8Win32();
+    DeviceParams p;
+    p.windowed = 0;
+    p.depthBits = 16;
+    p.verticalSync = 0;
+    p.window = window;
+    ASSERT_TRUE(d->init(&p));
+    EXPECT_EQ(d->getBackBufferSize()->width, 1024);
+    EXPECT_EQ(d->getBackBufferSize()->height, 768);
+    d->clear(3, 0xFF00FF00, 1.0f, 0);
+    d->beginScene();
+    d->endScene();
+    d->present(nullptr);
+    EXPECT_TRUE(d->isCreated());
+    d->release();
+    DestroyWindow(window);
+}
