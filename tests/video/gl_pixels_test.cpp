@@ -421,3 +421,24 @@ TEST(GlFullScreen, FullScreenBackBufferIsTheLogicalScreen) {
     d->release();
     DestroyWindow(window);
 }
+
+TEST_F(GlPixels, PretransformedDepthIsTheDepthBufferValue) {
+    d_->setTexture(0, nullptr);
+    auto quadAt = [&](float z, uint32_t colour, float x) {
+        ScreenVertex v[4] = {{x - 0.5f, 99.5f, z, 1, colour, 0, 0},
+                             {x + 9.5f, 99.5f, z, 1, colour, 0, 0},
+                             {x - 0.5f, 109.5f, z, 1, colour, 0, 0},
+                             {x + 9.5f, 109.5f, z, 1, colour, 0, 0}};
+        d_->drawPrimitiveUP(43, 4, 2, v, sizeof(ScreenVertex));
+    };
+    quadAt(0.3f, 0xFFFF0000, 100);
+    quadAt(0.5f, 0xFF00FF00, 100);  // behind: hidden (less-or-equal)
+    quadAt(0.3f, 0xFFFF0000, 120);
+    quadAt(0.2f, 0xFF00FF00, 120);  // in front
+    d_->setRenderState(0, 0);       // depth test off: drawn whatever its depth
+    quadAt(0.9f, 0xFF0000FF, 140);
+    read();
+    EXPECT_EQ(at(105, 105), 0xFF0000u);
+    EXPECT_EQ(at(125, 105), 0x00FF00u);
+    EXPECT_EQ(at(145, 105), 0x0000FFu);
+}
