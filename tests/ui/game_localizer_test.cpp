@@ -11,6 +11,7 @@
 #include "game/ui/game_localizer.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/pak_fixture.h"
+#include "tests/fixtures/strings_csv_writer.h"
 
 namespace fs = zephra::filesystem;
 
@@ -179,11 +180,17 @@ TEST_F(LocalizerTest, ASecondInitializeReplacesTheFirstTable) {
 
 TEST_F(LocalizerTest, ReadsTheTableFromAnArchive) {
     fixtures::TempDir dir;
-    ASSERT_TRUE(fixtures::writePak(dir.file("data/text.pak"),
-                                   {{"text/strings.csv", "\xEF\xBB\xBFmenu_play;Play\r\nmenu_quit;Quit\r\n", true, true}}));
+    const std::string csv = fixtures::stringsCsvBytes({{"menu_play", "Play"},
+                                                       {"menu_quit", "Quit; \"now\""},
+                                                       {"hint", "Look\r\nclosely"},
+                                                       {"tip", "Drag\\tthe \\\\piece"}});
+    ASSERT_TRUE(fixtures::writePak(dir.file("data/text.pak"), {{"text/strings.csv", csv, true, true}}));
     mount(dir);
     ASSERT_TRUE(CGameLocalizer::Initialize());
-    EXPECT_EQ(localize("menu_quit"), u"Quit");
+    EXPECT_EQ(localize("menu_play"), u"Play");
+    EXPECT_EQ(localize("menu_quit"), u"Quit; \"now\"");
+    EXPECT_EQ(localize("hint"), u"Look\r\nclosely");
+    EXPECT_EQ(localize("tip"), u"Drag\tthe \\piece");
 }
 
 TEST(LocalizedStringTable, ClearFreesEntriesAndTheDefaultText) {
