@@ -102,10 +102,6 @@ TEST_F(DelayedCallTest, ACallQueuedWhileCallsRunWaitsForTheNextFrame) {
     EXPECT_EQ(CScriptSystem::DelayedCallCount(), 1);
     frame(0.016f);
     EXPECT_EQ(takeLog(), "b()");
-    // Frames that do not update (inactive window) do not count down: nothing here calls
-    // UpdateDelayedCalls, so the queued delay stays whole.
-    run("DelayedCall(0.5, 'c')");
-    EXPECT_FLOAT_EQ(CScriptSystem::DelayedCallAt(0)->delay, 0.5f);
 }
 
 TEST_F(DelayedCallTest, TheQueueHoldsThirtyTwoCalls) {

@@ -132,7 +132,8 @@ TEST_F(ScriptTest, EventsPassEachArgumentKind) {
 
 TEST_F(ScriptTest, FailedCallsReturnFalseAndLeaveTheStackAlone) {
     run(kRecorder);
-    run("notAFunction = 5\nfunction raises(x) error('bad ' .. tostring(x)) end\nfunction raisesTable() error({}) end");
+    run("notAFunction = 5\nfunction raises(x) error('bad ' .. tostring(x)) end\nfunction raisesTable() error({}) end\n"
+        "function adds(x) return x + 1 end");
     lua_pushstring(CScriptSystem::State(), "caller's own");
     const int before = top();
     for (int i = 0; i < 100; ++i) {
@@ -140,6 +141,7 @@ TEST_F(ScriptTest, FailedCallsReturnFalseAndLeaveTheStackAlone) {
         ASSERT_FALSE(CScriptSystem::CallStr("raises", "x"));
         ASSERT_FALSE(CScriptSystem::Call("notAFunction", nullptr, 0));
         ASSERT_FALSE(CScriptSystem::Call("raisesTable", nullptr, 0));
+        ASSERT_FALSE(CScriptSystem::CallBool("adds", true));  // an argument the function can't use
         ASSERT_EQ(top(), before);
     }
     EXPECT_FALSE(CScriptSystem::Call(nullptr, nullptr, 0));
