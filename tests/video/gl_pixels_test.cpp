@@ -8,9 +8,11 @@
 #include <SDL.h>
 
 #include "engine/video/device_d3d8_win32.h"
+#include "engine/video/index_buffer.h"
 #include "engine/video/light.h"
 #include "engine/video/render_target.h"
 #include "engine/video/texture.h"
+#include "engine/video/vertex_buffer.h"
 #include "tests/fixtures/gl_test_window.h"
 
 using namespace zephra::video;
@@ -451,4 +453,33 @@ TEST_F(GlPixels, PretransformedDepthIsTheDepthBufferValue) {
     EXPECT_EQ(at(105, 105), 0xFF0000u);
     EXPECT_EQ(at(125, 105), 0x00FF00u);
     EXPECT_EQ(at(145, 105), 0x0000FFu);
+}
+
+TEST_F(GlPixels, RegisteredBuffersDrawAndUploadTheirChanges) {
+    auto* vb = new VertexBuffer(4, sizeof(ScreenVertex), 43, false);
+    auto* ib = new IndexBuffer(6, false);
+    auto* v = reinterpret_cast<ScreenVertex*>(vb->data());
+    const float corners[4][2] = {{299.5f, 299.5f}, {319.5f, 299.5f}, {299.5f, 319.5f}, {319.5f, 319.5f}};
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0, 1, 0xFFFF0000, 0, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(ib->data(), indices, sizeof indices);
+    d_->registerVertexBuffer(vb);
+    d_->registerIndexBuffer(ib);
+    d_->setTexture(0, nullptr);
+    d_->setVertexBuffer(vb);
+    d_->setIndexBuffer(ib);
+    d_->drawIndexedPrimitive(3, 0, 4, 0, 2);
+    read();
+    EXPECT_EQ(at(310, 310), 0xFF0000u);
+    // Changed vertices reach the device when the buffer is set again.
+    for (int i = 0; i < 4; ++i) v[i].colour = 0xFF0000FF;
+    vb->touch(0, 4);
+    d_->setVertexBuffer(vb);
+    d_->drawPrimitive(4, 0, 2);
+    read();
+    EXPECT_EQ(at(310, 310), 0x0000FFu);
+    d_->unregisterVertexBuffer(vb);
+    d_->unregisterIndexBuffer(ib);
+    vb->release();
+    ib->release();
 }
