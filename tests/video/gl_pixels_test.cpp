@@ -483,3 +483,30 @@ TEST_F(GlPixels, RegisteredBuffersDrawAndUploadTheirChanges) {
     vb->release();
     ib->release();
 }
+
+TEST(GlLayer, BoundResourcesDoNotKeepTheDeviceAlive) {
+    fixtures::GlTestWindow w;
+    ASSERT_TRUE(w.ok());
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    p.hDeviceWindow = w.window();
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, w.window(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device),
+              D3D_OK);
+    IDirect3DTexture8* texture = nullptr;
+    IDirect3DVertexBuffer8* vertices = nullptr;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture), D3D_OK);
+    ASSERT_EQ(device->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_DEFAULT, &vertices), D3D_OK);
+    device->SetTexture(0, texture);
+    device->SetStreamSource(0, vertices, 28);
+    texture->Release();
+    vertices->Release();
+    // The user's last reference lets go of everything; the sanitizer run sees any leak.
+    EXPECT_EQ(device->Release(), 0u);
+    d3d->Release();
+}
