@@ -1,12 +1,18 @@
-// Package and lookup costs against their baselines, measured in the same run:
+// Package and look-up costs against their baselines, measured in the same run:
 //   compressed entries (open + read + close) against lzo1x_decompress_safe on the same blocks;
 //   streamed entry reads against read(2) of the same bytes;
 //   openFile by name over 100 and over 10,000 loose files.
+// Each pair also runs interleaved (batches of one and the other in turn, processor time of
+// this thread, fastest batch of each), so load on the machine hits both alike; the ratios
+// printed at the end come from those runs.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <functional>
 #include <lzo/lzo1x.h>
 #include <map>
 #include <memory>
@@ -53,26 +59,25 @@ struct PakSetup {
     std::unique_ptr<CCorvexPakProvider> provider;
     std::vector<std::string> blocks;  // the LZO payloads as stored
     std::vector<uint32_t> sizes;
-    std::string streamPath;
+    std::string path;
     uint32_t streamOffset = 0;
 
     PakSetup() {
         std::vector<fixtures::PakEntrySpec> specs;
         for (int i = 0; i < kEntries; ++i) {
             std::string data = textLike(kEntrySize, i + 1);
-            specs.push_back({"c" + std::to_string(i) + ".xml", data, true, false});
-            specs.push_back({"cs" + std::to_string(i) + ".xml", data, true, true});
             std::string block = paktool::makePakBlock(data);
             blocks.push_back(block.substr(1));
             sizes.push_back(static_cast<uint32_t>(data.size()));
+            specs.push_back({"c" + std::to_string(i) + ".xml", data, true, false});
+            specs.push_back({"cs" + std::to_string(i) + ".xml", data, true, true});
         }
         specs.push_back({"music.ogg", fixtures::noiseBytes(kStreamSize, 3), false, false});
         specs.push_back({"musics.ogg", fixtures::noiseBytes(kStreamSize, 3), false, true});
-        streamPath = dir.file("data.pak");
-        fixtures::writePak(streamPath, specs);
+        path = dir.file("data.pak");
+        fixtures::writePak(path, specs);
         provider = std::make_unique<CCorvexPakProvider>(EngineString(dir.path().c_str()));
-        auto* music = dynamic_cast<CPakFile*>(provider->open("music.ogg"));
-        streamOffset = music->entry().dataOffset;
+        streamOffset = dynamic_cast<CPakFile*>(provider->open("music.ogg"))->entry().dataOffset;
     }
 };
 
@@ -81,76 +86,78 @@ PakSetup& pakSetup() {
     return setup;
 }
 
-void BM_CompressedEntryOpenRead(benchmark::State& state, const char* prefix) {
-    PakSetup& s = pakSetup();
-    std::vector<char> out(kEntrySize);
+// One step of each measured operation; false when it went wrong.
+struct CompressedEntries {
     std::vector<fs::File*> files;
-    for (int i = 0; i < kEntries; ++i) files.push_back(s.provider->open((prefix + std::to_string(i) + ".xml").c_str()));
+    std::vector<char> out = std::vector<char>(kEntrySize);
     int i = 0;
-    for (auto _ : state) {
+    explicit CompressedEntries(const char* prefix) {
+        for (int k = 0; k < kEntries; ++k)
+            files.push_back(pakSetup().provider->open((prefix + std::to_string(k) + ".xml").c_str()));
+    }
+    bool step() {
         fs::File* f = files[i++ % kEntries];
-        if (!f->open() || !f->read(out.data(), f->size())) state.SkipWithError("entry failed");
+        bool ok = f->open() && f->read(out.data(), f->size());
         f->close();
         benchmark::DoNotOptimize(out.data());
+        return ok;
     }
-    state.SetBytesProcessed(state.iterations() * kEntrySize);
-}
+};
 
-void BM_CompressedBaselineLzo(benchmark::State& state) {
-    PakSetup& s = pakSetup();
-    std::vector<unsigned char> out(kEntrySize);
+struct LzoBlocks {
+    std::vector<unsigned char> out = std::vector<unsigned char>(kEntrySize);
     int i = 0;
-    for (auto _ : state) {
-        const std::string& b = s.blocks[i++ % kEntries];
+    bool step() {
+        PakSetup& s = pakSetup();
+        int k = i++ % kEntries;
         lzo_uint n = out.size();
-        int rc = lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(b.data()), b.size(), out.data(), &n, nullptr);
-        if (rc != LZO_E_OK || n != s.sizes[(i - 1) % kEntries]) state.SkipWithError("baseline failed");
+        int rc = lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(s.blocks[k].data()), s.blocks[k].size(),
+                                       out.data(), &n, nullptr);
         benchmark::DoNotOptimize(out.data());
+        return rc == LZO_E_OK && n == s.sizes[k];
     }
-    state.SetBytesProcessed(state.iterations() * kEntrySize);
-}
+};
 
-void BM_StreamedEntryRead(benchmark::State& state, const char* name) {
-    PakSetup& s = pakSetup();
-    fs::File* f = s.provider->open(name);
-    f->open();
-    std::vector<char> out(kChunk);
+struct StreamedEntry {
+    fs::File* f;
+    std::vector<char> out = std::vector<char>(kChunk);
     uint32_t pos = 0;
-    for (auto _ : state) {
+    explicit StreamedEntry(const char* name) : f(pakSetup().provider->open(name)) { f->open(); }
+    ~StreamedEntry() { f->close(); }
+    bool step() {
         if (pos + kChunk > f->size()) pos = 0;
-        f->seek(pos);
-        f->read(out.data(), kChunk);
+        bool ok = f->seek(pos) && f->read(out.data(), kChunk);
         pos += kChunk;
         benchmark::DoNotOptimize(out.data());
+        return ok;
     }
-    f->close();
-    state.SetBytesProcessed(state.iterations() * kChunk);
-}
+};
 
-void BM_StreamedBaselineRead(benchmark::State& state) {
-    PakSetup& s = pakSetup();
-    int fd = ::open(s.streamPath.c_str(), O_RDONLY);
-    std::vector<char> out(kChunk);
+struct PlainRead {
+    int fd;
+    std::vector<char> out = std::vector<char>(kChunk);
     uint32_t pos = kStreamSize;
-    for (auto _ : state) {
+    PlainRead() : fd(::open(pakSetup().path.c_str(), O_RDONLY)) {}
+    ~PlainRead() { ::close(fd); }
+    bool step() {
         if (pos + kChunk > kStreamSize) {
             pos = 0;
-            lseek(fd, s.streamOffset, SEEK_SET);
+            lseek(fd, pakSetup().streamOffset, SEEK_SET);
         }
-        benchmark::DoNotOptimize(::read(fd, out.data(), kChunk));
+        bool ok = ::read(fd, out.data(), kChunk) == static_cast<ssize_t>(kChunk);
         pos += kChunk;
         benchmark::DoNotOptimize(out.data());
+        return ok;
     }
-    ::close(fd);
-    state.SetBytesProcessed(state.iterations() * kChunk);
-}
+};
 
 struct TreeSetup {
     fixtures::TempDir dir;
     std::unique_ptr<CCorvexStorageProvider> provider;
-    std::vector<std::string> names;
+    std::vector<std::string> probes;
 
     explicit TreeSetup(int files) {
+        std::vector<std::string> names;
         for (int i = 0; i < files; ++i) {
             std::string folder = "f" + std::to_string(i % 37) + "/s" + std::to_string(i % 5);
             std::string name = "file_" + std::to_string(i * 7919 % 100003) + ".dat";
@@ -158,77 +165,96 @@ struct TreeSetup {
             names.push_back(folder + "\\" + name);
         }
         provider = std::make_unique<CCorvexStorageProvider>(EngineString(dir.path().c_str()));
+        // The same number of names spread over either tree, so only the tree's size
+        // differs (a walk over every file would grow a hundredfold).
+        for (size_t k = 0; k < 100; ++k) probes.push_back(names[k * names.size() / 100]);
     }
 };
 
-void BM_OpenFileByName(benchmark::State& state) {
+TreeSetup& tree(int files) {
     static std::map<int, std::unique_ptr<TreeSetup>> trees;
-    const int files = static_cast<int>(state.range(0));
-    auto& tree = trees[files];
-    if (!tree) tree = std::make_unique<TreeSetup>(files);
-    fs::resetProviders();
-    fs::registerProvider(tree->provider.get());
-    // The same 100 names spread over either tree, so only the tree's size differs (a walk
-    // over every file would grow a hundredfold).
-    std::vector<std::string> probes;
-    for (size_t k = 0; k < 100; ++k) probes.push_back(tree->names[k * tree->names.size() / 100]);
-    size_t i = 0;
-    for (auto _ : state) {
-        fs::File* f = fs::openFile(probes[(i * 37) % probes.size()].c_str());
-        benchmark::DoNotOptimize(f);
-        ++i;
-    }
-    fs::unregisterAllProviders();
+    auto& t = trees[files];
+    if (!t) t = std::make_unique<TreeSetup>(files);
+    return *t;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // The fastest repetition in processor time: other work on the machine only ever adds.
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration) continue;
-            auto [it, fresh] = times.emplace(r.run_name.str(), r.GetAdjustedCPUTime());
-            if (!fresh && r.GetAdjustedCPUTime() < it->second) it->second = r.GetAdjustedCPUTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
+struct Lookup {
+    TreeSetup& t;
+    size_t i = 0;
+    explicit Lookup(int files) : t(tree(files)) {}
+    bool step() {
+        fs::resetProviders();
+        fs::registerProvider(t.provider.get());
+        bool ok = true;
+        for (int k = 0; k < 64; ++k) ok &= fs::openFile(t.probes[(i++ * 37) % t.probes.size()].c_str()) != nullptr;
+        fs::unregisterAllProviders();
+        return ok;
     }
-    std::map<std::string, double> times;
 };
 
-void printRatio(const RatioReporter& r, const char* what, const std::string& a, const std::string& b, double target) {
-    auto ia = r.times.find(a), ib = r.times.find(b);
-    if (ia == r.times.end() || ib == r.times.end()) return;
-    double ratio = ia->second / ib->second;
-    std::printf("ratio %-48s %6.3fx (target %.2fx) %s\n", what, ratio, target, ratio <= target ? "ok" : "OVER");
+template <typename Op, typename... Args>
+void run(benchmark::State& state, Args... args) {
+    Op op(args...);
+    for (auto _ : state)
+        if (!op.step()) state.SkipWithError("operation failed");
+}
+
+double threadSeconds() {
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
+}
+
+template <typename A, typename B>
+double interleavedRatio(A& a, B& b, int batch, int rounds = 40) {
+    double bestA = 1e30, bestB = 1e30;
+    for (int r = 0; r < rounds; ++r) {
+        for (int which = 0; which < 2; ++which) {
+            bool first = (which == 0) == (r % 2 == 0);
+            double t0 = threadSeconds();
+            for (int k = 0; k < batch; ++k) first ? a.step() : b.step();
+            double t = threadSeconds() - t0;
+            double& best = first ? bestA : bestB;
+            best = std::min(best, t);
+        }
+    }
+    return bestA / bestB;
+}
+
+void printRatio(const char* what, double ratio, double target) {
+    std::printf("ratio %-52s %6.3fx (target %.2fx) %s\n", what, ratio, target, ratio <= target ? "ok" : "OVER");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    benchmark::RegisterBenchmark("compressed/entry_open_read", BM_CompressedEntryOpenRead, "c");
-    benchmark::RegisterBenchmark("compressed/entry_open_read_scrambled", BM_CompressedEntryOpenRead, "cs");
-    benchmark::RegisterBenchmark("compressed/lzo1x_decompress_safe", BM_CompressedBaselineLzo);
-    benchmark::RegisterBenchmark("streamed/entry_read", BM_StreamedEntryRead, "music.ogg");
-    benchmark::RegisterBenchmark("streamed/entry_read_scrambled", BM_StreamedEntryRead, "musics.ogg");
-    benchmark::RegisterBenchmark("streamed/read2", BM_StreamedBaselineRead);
-    benchmark::RegisterBenchmark("lookup/openFile", BM_OpenFileByName)->Arg(100)->Arg(10000);
-    // Repetitions unless asked otherwise; the ratios use the fastest of each.
-    std::vector<char*> args(argv, argv + argc);
-    std::string reps = "--benchmark_repetitions=5";
-    bool asked = false;
-    for (int i = 1; i < argc; ++i) asked |= std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
-    if (!asked) args.push_back(reps.data());
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "compressed entry / lzo1x_decompress_safe", "compressed/entry_open_read",
-               "compressed/lzo1x_decompress_safe", 1.1);
-    printRatio(reporter, "scrambled compressed entry / lzo1x_decompress_safe", "compressed/entry_open_read_scrambled",
-               "compressed/lzo1x_decompress_safe", 1.1);
-    printRatio(reporter, "streamed entry / read(2)", "streamed/entry_read", "streamed/read2", 1.25);
-    printRatio(reporter, "scrambled streamed entry / read(2)", "streamed/entry_read_scrambled", "streamed/read2", 1.25);
-    printRatio(reporter, "openFile over 10000 files / over 100", "lookup/openFile/10000", "lookup/openFile/100", 1.5);
+    benchmark::RegisterBenchmark("compressed/entry_open_read", run<CompressedEntries, const char*>, "c");
+    benchmark::RegisterBenchmark("compressed/entry_open_read_scrambled", run<CompressedEntries, const char*>, "cs");
+    benchmark::RegisterBenchmark("compressed/lzo1x_decompress_safe", run<LzoBlocks>);
+    benchmark::RegisterBenchmark("streamed/entry_read_16k", run<StreamedEntry, const char*>, "music.ogg");
+    benchmark::RegisterBenchmark("streamed/entry_read_16k_scrambled", run<StreamedEntry, const char*>, "musics.ogg");
+    benchmark::RegisterBenchmark("streamed/read2_16k", run<PlainRead>);
+    benchmark::RegisterBenchmark("lookup/openFile_x64/100", run<Lookup, int>, 100);
+    benchmark::RegisterBenchmark("lookup/openFile_x64/10000", run<Lookup, int>, 10000);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    {
+        CompressedEntries entries("c"), scrambled("cs");
+        LzoBlocks lzo;
+        printRatio("compressed entry open+read / lzo1x_decompress_safe", interleavedRatio(entries, lzo, 8), 1.1);
+        printRatio("scrambled compressed entry / lzo1x_decompress_safe", interleavedRatio(scrambled, lzo, 8), 1.1);
+    }
+    {
+        StreamedEntry entry("music.ogg"), scrambled("musics.ogg");
+        PlainRead plain;
+        printRatio("streamed entry read / read(2)", interleavedRatio(entry, plain, 64), 1.25);
+        printRatio("scrambled streamed entry read / read(2)", interleavedRatio(scrambled, plain, 64), 1.25);
+    }
+    {
+        Lookup big(10000), small(100);
+        printRatio("openFile over 10000 files / over 100", interleavedRatio(big, small, 64), 1.5);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -30,43 +30,60 @@ const uint8_t* PakKeystream::table() {
     return gKey;
 }
 
+namespace {
+
+// One run of the key without a wrap: out[i] = in[i] ^ key[i].
+template <typename V>
+inline void xorRun(uint8_t* out, const uint8_t* in, const uint8_t* key, uint32_t run) {
+    uint32_t i = 0;
+    for (; i + 2 * sizeof(V) <= run; i += 2 * sizeof(V)) {
+        V a0, a1, b0, b1;
+        std::memcpy(&a0, in + i, sizeof(V));
+        std::memcpy(&a1, in + i + sizeof(V), sizeof(V));
+        std::memcpy(&b0, key + i, sizeof(V));
+        std::memcpy(&b1, key + i + sizeof(V), sizeof(V));
+        a0 ^= b0;
+        a1 ^= b1;
+        std::memcpy(out + i, &a0, sizeof(V));
+        std::memcpy(out + i + sizeof(V), &a1, sizeof(V));
+    }
+    for (; i < run; ++i) out[i] = in[i] ^ key[i];
+}
+
+using RunFunction = void (*)(uint8_t*, const uint8_t*, const uint8_t*, uint32_t);
+
+void xorRunPlain(uint8_t* out, const uint8_t* in, const uint8_t* key, uint32_t run) {
+    xorRun<Block>(out, in, key, run);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+typedef uint8_t WideBlock __attribute__((vector_size(32)));
+__attribute__((target("avx2"))) void xorRunWide(uint8_t* out, const uint8_t* in, const uint8_t* key, uint32_t run) {
+    xorRun<WideBlock>(out, in, key, run);
+}
+#endif
+
+// Wider registers where the processor has them, chosen once.
+RunFunction pickRunFunction() {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (__builtin_cpu_supports("avx2")) return &xorRunWide;
+#endif
+    return &xorRunPlain;
+}
+
+}  // namespace
+
 void unscramblePakData(void* destination, const void* source, uint32_t count, uint32_t firstIndex) {
+    static const RunFunction xorKeyRun = pickRunFunction();
     const uint8_t* key = PakKeystream::table();
     const uint8_t* in = static_cast<const uint8_t*>(source);
     uint8_t* out = static_cast<uint8_t*>(destination);
-    // In runs up to each wrap of the key index, so the loop is a plain XOR of two arrays.
+    // In runs up to each wrap of the key index, so each run is a plain XOR of two arrays.
     uint32_t k = firstIndex & (PakKeystream::kSize - 1);
     while (count) {
         uint32_t run = PakKeystream::kSize - k;
         if (run > count) run = count;
-        uint32_t i = 0;
-        for (; i + 4 * sizeof(Block) <= run; i += 4 * sizeof(Block)) {
-            Block a0, a1, a2, a3, b0, b1, b2, b3;
-            std::memcpy(&a0, in + i, 16);
-            std::memcpy(&a1, in + i + 16, 16);
-            std::memcpy(&a2, in + i + 32, 16);
-            std::memcpy(&a3, in + i + 48, 16);
-            std::memcpy(&b0, key + k + i, 16);
-            std::memcpy(&b1, key + k + i + 16, 16);
-            std::memcpy(&b2, key + k + i + 32, 16);
-            std::memcpy(&b3, key + k + i + 48, 16);
-            a0 ^= b0;
-            a1 ^= b1;
-            a2 ^= b2;
-            a3 ^= b3;
-            std::memcpy(out + i, &a0, 16);
-            std::memcpy(out + i + 16, &a1, 16);
-            std::memcpy(out + i + 32, &a2, 16);
-            std::memcpy(out + i + 48, &a3, 16);
-        }
-        for (; i + sizeof(Block) <= run; i += sizeof(Block)) {
-            Block a, b;
-            std::memcpy(&a, in + i, sizeof a);
-            std::memcpy(&b, key + k + i, sizeof b);
-            a ^= b;
-            std::memcpy(out + i, &a, sizeof a);
-        }
-        for (; i < run; ++i) out[i] = in[i] ^ key[k + i];
+        xorKeyRun(out, in, key + k, run);
         in += run;
         out += run;
         count -= run;
