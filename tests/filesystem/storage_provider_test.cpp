@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <unistd.h>
 #include <string>
 
 #include "engine/filesystem/file.h"
@@ -152,4 +153,20 @@ TEST(StorageProvider, PathsBeyondTheLimitAreSkipped) {
     CCorvexStorageProvider provider(EngineString(dir.path().c_str()));
     EXPECT_EQ(provider.open("far.txt"), nullptr);
     EXPECT_NE(provider.open("near.txt"), nullptr);
+}
+
+TEST(StorageProvider, LinkedFoldersAreScannedButLoopsEnd) {
+    fixtures::TempDir dir;
+    fixtures::writeFile(dir.file("real/a.txt"), "a");
+    ASSERT_EQ(symlink((dir.path() + "/real").c_str(), dir.file("linked").c_str()), 0);
+    ASSERT_EQ(symlink(dir.path().c_str(), dir.file("real/up").c_str()), 0);    // back to the root
+    ASSERT_EQ(symlink(dir.path().c_str(), dir.file("real/up2").c_str()), 0);   // and again
+    fixtures::writeFile(dir.file("real/sub/b.txt"), "b");
+    ASSERT_EQ(symlink((dir.path() + "/real/sub").c_str(), dir.file("real/sub/self").c_str()), 0);
+    CCorvexStorageProvider provider(EngineString(dir.path().c_str()));
+    EXPECT_EQ(contents(provider.open("a.txt")), "a");
+    EXPECT_EQ(contents(provider.open("b.txt")), "b");
+    int n = 0;
+    for (fs::File* f = provider.first(); f; f = provider.next(f)) ++n;
+    EXPECT_EQ(n, 2);
 }
