@@ -1,0 +1,43 @@
+#pragma once
+// Shared state of port/win32's own source files.
+#include <SDL.h>
+
+#include <string>
+
+#include "port/win32/win32_window.h"
+
+struct Win32Class {
+    WNDCLASSEXW description{};
+    std::u16string name;
+};
+
+struct Win32Window {
+    SDL_Window* sdl = nullptr;
+    Win32Class* windowClass = nullptr;
+    WNDPROC proc = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;
+    HMENU menu = nullptr;
+    LONG_PTR userData = 0;
+    bool visible = false;
+    bool minimised = false;
+    bool destroying = false;
+};
+
+struct Win32Cursor {
+    // One frame for a plain cursor, several for an animated one.
+    SDL_Cursor* frames[8] = {};
+    int frameCount = 0;
+    Uint32 frameMs = 0;
+    SDL_Surface* image = nullptr;  // icons keep their picture for SDL_SetWindowIcon
+    bool system = false;
+};
+
+bool Win32IsLive(HWND window);
+std::string Win32Narrow(LPCWSTR text);
+std::u16string Win32Wide(const char* text);
+
+// Cursor side, called from the message pump.
+void Win32AnimateCursor();
+void Win32NoteMousePosition(HWND window, int x, int y);

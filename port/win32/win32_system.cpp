@@ -1,0 +1,242 @@
+// Kernel, timer, shell-folder and COM services over POSIX.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "port/win32/win32_internal.h"
+#include "port/win32/win32_object.h"
+#include "port/win32/win32_system.h"
+
+namespace {
+
+thread_local DWORD g_lastError = 0;
+DWORD g_timerOffset = 0;
+
+struct NamedMutex : Win32Object {
+    int fd = -1;
+    bool owned = false;
+    ~NamedMutex() override {
+        if (fd >= 0) {
+            if (owned) flock(fd, LOCK_UN);
+            ::close(fd);
+        }
+    }
+};
+
+// Named kernel objects live in the user's runtime folder, else the temporary folder.
+std::string lockPath(LPCWSTR name) {
+    std::string base;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    if (run && run[0] == '/') base = run;
+    else {
+        const char* tmp = std::getenv("TMPDIR");
+        base = tmp && tmp[0] == '/' ? tmp : "/tmp";
+    }
+    std::string leaf = Win32Narrow(name);
+    for (char& c : leaf)
+        if (c == '/' || c == '\\') c = '_';
+    return base + "/" + leaf + ".lock";
+}
+
+bool copyWide(const std::u16string& text, LPWSTR out, size_t capacity) {
+    if (!out || text.size() + 1 > capacity) return false;
+    for (size_t i = 0; i < text.size(); ++i) out[i] = text[i];
+    out[text.size()] = 0;
+    return true;
+}
+
+bool makeFolders(const std::string& path) {
+    std::string partial;
+    for (size_t i = 0; i < path.size(); ++i) {
+        partial += path[i];
+        if ((path[i] == '/' && i > 0) || i + 1 == path.size()) {
+            if (mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+DWORD GetLastError() {
+    return g_lastError;
+}
+
+void SetLastError(DWORD error) {
+    g_lastError = error;
+}
+
+BOOL CloseHandle(HANDLE handle) {
+    if (!handle || handle == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    delete handle;
+    return TRUE;
+}
+
+// An advisory lock held by the creator stands for a mutex that exists: a second creator
+// gets a handle and ERROR_ALREADY_EXISTS, as on Windows, and owns nothing.
+HANDLE CreateMutexW(void*, BOOL, LPCWSTR name) {
+    auto* m = new NamedMutex;
+    if (!name) {
+        m->owned = true;
+        SetLastError(ERROR_SUCCESS);
+        return m;
+    }
+    std::string path = lockPath(name);
+    m->fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (m->fd < 0) {
+        delete m;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    if (flock(m->fd, LOCK_EX | LOCK_NB) == 0) {
+        m->owned = true;
+        SetLastError(ERROR_SUCCESS);
+    } else {
+        SetLastError(ERROR_ALREADY_EXISTS);
+    }
+    return m;
+}
+
+HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::string path = lockPath(name);
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Nobody holds it: the mutex does not exist.
+        flock(fd, LOCK_UN);
+        ::close(fd);
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    auto* m = new NamedMutex;
+    m->fd = fd;
+    SetLastError(ERROR_SUCCESS);
+    return m;
+}
+
+BOOL ReleaseMutex(HANDLE mutex) {
+    auto* m = dynamic_cast<NamedMutex*>(mutex);
+    if (!m || !m->owned) return FALSE;
+    if (m->fd >= 0) flock(m->fd, LOCK_UN);
+    m->owned = false;
+    return TRUE;
+}
+
+UINT timeBeginPeriod(UINT) {
+    return TIMERR_NOERROR;
+}
+
+UINT timeEndPeriod(UINT) {
+    return TIMERR_NOERROR;
+}
+
+DWORD timeGetTime() {
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    uint64_t ms = static_cast<uint64_t>(ts.tv_sec) * 1000u + static_cast<uint64_t>(ts.tv_nsec) / 1000000u;
+    return static_cast<DWORD>(ms) + g_timerOffset;
+}
+
+DWORD GetTickCount() {
+    return timeGetTime();
+}
+
+void Win32SetTimerOffsetForTesting(DWORD offset) {
+    g_timerOffset = offset;
+}
+
+void Sleep(DWORD milliseconds) {
+    timespec ts{static_cast<time_t>(milliseconds / 1000), static_cast<long>(milliseconds % 1000) * 1000000L};
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
+    }
+}
+
+DWORD GetCurrentProcessId() {
+    return static_cast<DWORD>(getpid());
+}
+
+DWORD GetCurrentThreadId() {
+    return static_cast<DWORD>(gettid());
+}
+
+HRESULT CoInitialize(void*) {
+    return S_OK;
+}
+
+void CoUninitialize() {}
+
+// The local application-data folder is the XDG data folder; like its Windows counterpart
+// it always exists, so it is made when missing.
+HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
+    if ((folder & 0xFF) != CSIDL_LOCAL_APPDATA || !path) return E_FAIL;
+    std::string base;
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data && data[0] == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') return E_FAIL;
+        base = std::string(home) + "/.local/share";
+    }
+    if (!makeFolders(base)) return E_FAIL;
+    if (!copyWide(Win32Wide(base.c_str()), path, MAX_PATH)) return E_FAIL;
+    return S_OK;
+}
+
+BOOL CreateDirectoryW(LPCWSTR path, void*) {
+    std::string p = Win32Narrow(path);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (mkdir(p.c_str(), 0700) == 0) return TRUE;
+    SetLastError(errno == EEXIST ? ERROR_ALREADY_EXISTS : ERROR_PATH_NOT_FOUND);
+    return FALSE;
+}
+
+DWORD GetCurrentDirectoryW(DWORD size, LPWSTR buffer) {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) return 0;
+    std::u16string wide = Win32Wide(cwd);
+    if (!buffer || wide.size() + 1 > size) return static_cast<DWORD>(wide.size() + 1);
+    copyWide(wide, buffer, size);
+    return static_cast<DWORD>(wide.size());
+}
+
+HMODULE GetModuleHandleW(LPCWSTR name) {
+    static Win32Module* self = reinterpret_cast<Win32Module*>(&g_timerOffset);
+    return name ? nullptr : self;
+}
+
+DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
+    char path[4096];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0 || !buffer || size == 0) return 0;
+    path[n] = 0;
+    std::u16string wide = Win32Wide(path);
+    if (wide.size() + 1 > size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        wide.resize(size - 1);
+    }
+    copyWide(wide, buffer, size);
+    return static_cast<DWORD>(wide.size());
+}
+
+void OutputDebugStringA(LPCSTR text) {
+    if (text) std::fputs(text, stderr);
+}

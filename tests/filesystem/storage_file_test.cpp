@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "engine/filesystem/storage_file.h"
+#include "tests/fixtures/fixture_files.h"
+
+using zephra::filesystem::StorageFile;
+
+TEST(StorageFile, ConstructorLearnsSizeAndLeavesItClosed) {
+    fixtures::TempDir dir;
+    ASSERT_TRUE(fixtures::writeFile(dir.file("a.bin"), "hello world"));
+    StorageFile file(dir.file("a.bin").c_str(), nullptr);
+    EXPECT_EQ(file.size(), 11u);
+    EXPECT_FALSE(file.isOpen());
+
+    StorageFile missing(dir.file("none.bin").c_str(), nullptr);
+    EXPECT_EQ(missing.size(), 0u);
+    EXPECT_FALSE(missing.open());
+    EXPECT_FALSE(missing.close());
+}
+
+TEST(StorageFile, FolderIsNotAFile) {
+    fixtures::TempDir dir;
+    StorageFile folder(dir.path().c_str(), nullptr);
+    EXPECT_FALSE(folder.open());
+}
+
+TEST(StorageFile, ShortReadAtTheEndIsTrueButNotExact) {
+    fixtures::TempDir dir;
+    fixtures::writeFile(dir.file("a.bin"), "0123456789");
+    StorageFile file(dir.file("a.bin").c_str(), nullptr);
+    ASSERT_TRUE(file.open());
+    char buf[16] = {};
+    ASSERT_TRUE(file.seek(6));
+    EXPECT_TRUE(file.read(buf, 8));
+    EXPECT_EQ(std::string(buf, 4), "6789");
+    EXPECT_EQ(file.position(), 10u);
+
+    ASSERT_TRUE(file.seek(6));
+    EXPECT_FALSE(file.readExact(buf, 8));
+    ASSERT_TRUE(file.seek(2));
+    EXPECT_TRUE(file.readExact(buf, 8));
+    EXPECT_EQ(std::string(buf, 8), "23456789");
+    EXPECT_TRUE(file.close());
+    EXPECT_FALSE(file.read(buf, 1));
+}
+
+TEST(StorageFile, NameUsesForwardSlashesAndRootIsPrepended) {
+    fixtures::TempDir dir;
+    fixtures::writeFile(dir.file("gui/a.wnd"), "abc");
+    EngineString root((dir.path() + "/").c_str());
+    StorageFile file("gui\\a.wnd", &root);
+    EXPECT_STREQ(file.name().c_str(), "gui/a.wnd");
+    EXPECT_EQ(file.size(), 3u);
+}
+
+TEST(StorageFile, OpenModes) {
+    fixtures::TempDir dir;
+    const std::string path = dir.file("s.ini");
+    struct Case {
+        int mode;
+        bool existed;
+        bool opens;
+        const char* after;  // contents after writing "XY" at 0, or null when it doesn't open
+    };
+    const Case cases[] = {
+        {1, false, false, nullptr}, {1, true, true, nullptr},    {2, false, true, "XY"},
+        {2, true, true, "XY"},      {3, false, true, "XY"},       {3, true, true, "XYcdef"},
+        {4, true, true, "XYcdef"},  {5, true, true, "XY"},        {6, false, true, "XY"},
+        {6, true, true, "XYcdef"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " existed " << c.existed);
+        std::remove(path.c_str());
+        if (c.existed) fixtures::writeFile(path, "abcdef");
+        StorageFile file(path.c_str(), nullptr);
+        ASSERT_EQ(file.open(c.mode), c.opens);
+        if (!c.opens) continue;
+        EXPECT_EQ(file.position(), 0u);
+        if (c.after) {
+            EXPECT_TRUE(file.write("XY", 2));
+            EXPECT_EQ(file.position(), 2u);
+            file.close();
+            EXPECT_EQ(fixtures::readFile(path), c.after);
+        } else {
+            EXPECT_FALSE(file.write("XY", 2));
+        }
+    }
+}
+
+TEST(StorageFile, WriteGrowsSizeOnlyPastTheEnd) {
+    fixtures::TempDir dir;
+    StorageFile file(dir.file("g.ini").c_str(), nullptr);
+    ASSERT_TRUE(file.open(2));
+    EXPECT_TRUE(file.write("key\t= value\r\n", 13));
+    EXPECT_EQ(file.size(), 13u);
+    EXPECT_TRUE(file.seek(0));
+    EXPECT_TRUE(file.write("KEY", 3));
+    EXPECT_EQ(file.size(), 13u);
+    file.close();
+    EXPECT_EQ(fixtures::readFile(dir.file("g.ini")), "KEY\t= value\r\n");
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstring>
+#include <vector>
+
+#include "port/win32/sdl_bridge.h"
+#include "port/win32/windows.h"
+
+namespace {
+
+struct Seen {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+std::vector<Seen> g_seen;
+void* g_createParam = nullptr;
+bool g_closeDestroys = true;
+
+LRESULT testProc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_NCCREATE) g_createParam = reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams;
+    g_seen.push_back({m, wp, lp});
+    if (m == WM_CLOSE && !g_closeDestroys) return 0;
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+class Win32WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        g_seen.clear();
+        g_closeDestroys = true;
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof wc;
+        wc.style = CS_DBLCLKS;
+        wc.lpfnWndProc = testProc;
+        wc.lpszClassName = u"TestWnd";
+        if (!GetClassInfoExW(nullptr, u"TestWnd", nullptr)) {
+            ASSERT_NE(RegisterClassExW(&wc), 0);
+        }
+        int tag = 7;
+        window = CreateWindowExW(0, u"TestWnd", u"", WS_POPUP, 0, 0, 320, 200, nullptr, nullptr, nullptr, &tag);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(g_createParam, &tag);
+        ASSERT_NE(Win32SdlWindow(window), nullptr);
+        ShowWindow(window, SW_SHOW);
+        drain();
+        g_seen.clear();
+    }
+
+    void TearDown() override {
+        if (IsWindow(window)) DestroyWindow(window);
+    }
+
+    void drain() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    }
+
+    std::vector<Seen> only(UINT first, UINT last) const {
+        std::vector<Seen> out;
+        for (const Seen& s : g_seen)
+            if (s.message >= first && s.message <= last) out.push_back(s);
+        return out;
+    }
+
+    Uint32 sdlId() const { return SDL_GetWindowID(Win32SdlWindow(window)); }
+
+    void pushButton(Uint32 type, Uint8 button, Uint8 clicks, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = sdlId();
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = clicks;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+
+    HWND window = nullptr;
+};
+
+TEST_F(Win32WindowTest, CreationDeliversNcCreateThenCreateAndShowActivates) {
+    g_seen.clear();
+    HWND second = CreateWindowExW(0, u"TestWnd", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_GE(g_seen.size(), 2u);
+    EXPECT_EQ(g_seen[0].message, static_cast<UINT>(WM_NCCREATE));
+    EXPECT_EQ(g_seen[1].message, static_cast<UINT>(WM_CREATE));
+    g_seen.clear();
+    ShowWindow(second, SW_SHOW);
+    EXPECT_EQ(GetActiveWindow(), second);
+    bool activated = false;
+    for (const Seen& s : g_seen)
+        if (s.message == WM_ACTIVATE && s.wParam == WA_ACTIVE) activated = true;
+    EXPECT_TRUE(activated);
+    DestroyWindow(second);
+    EXPECT_FALSE(IsWindow(second));
+}
+
+TEST_F(Win32WindowTest, ButtonsBecomeClientMessagesWithDoubleClicks) {
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 10, 20);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 10, 20);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 2, 10, 20);
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 2, 10, 20);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 3, 10, 20);  // a third press starts anew
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 5, 6);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_X2, 1, 5, 6);
+    drain();
+    auto buttons = only(WM_LBUTTONDOWN, WM_XBUTTONDBLCLK);
+    std::vector<UINT> kinds;
+    for (const Seen& s : buttons) kinds.push_back(s.message);
+    EXPECT_EQ(kinds, (std::vector<UINT>{WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_LBUTTONDOWN,
+                                        WM_RBUTTONDOWN, WM_XBUTTONDOWN}));
+    ASSERT_EQ(buttons.size(), 7u);
+    EXPECT_EQ(GET_X_LPARAM(buttons[0].lParam), 10);
+    EXPECT_EQ(GET_Y_LPARAM(buttons[0].lParam), 20);
+    EXPECT_EQ(GET_XBUTTON_WPARAM(buttons[6].wParam), XBUTTON2);
+}
+
+TEST_F(Win32WindowTest, WheelStepsAreWheelDeltaUnits) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = sdlId();
+    e.wheel.y = 2;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    SDL_PushEvent(&e);
+    e.wheel.y = 0;
+    e.wheel.x = -1;
+    SDL_PushEvent(&e);
+    drain();
+    auto wheels = only(WM_MOUSEWHEEL, WM_MOUSEWHEEL);
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheels[0].wParam), 240);
+    auto horizontal = only(WM_MOUSEHWHEEL, WM_MOUSEHWHEEL);
+    ASSERT_EQ(horizontal.size(), 1u);
+    EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(horizontal[0].wParam), -120);
+}
+
+TEST_F(Win32WindowTest, KeysBecomeVirtualKeysAndTextBecomesUtf16Units) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = sdlId();
+    e.key.keysym.sym = SDLK_a;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_BACKSPACE;
+    e.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+    SDL_PushEvent(&e);
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    t.text.windowID = sdlId();
+    std::strcpy(t.text.text, "\xC3\xA9\xF0\x9F\x98\x80");
+    SDL_PushEvent(&t);
+    drain();
+    auto keys = only(WM_KEYDOWN, WM_KEYLAST);
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const Seen& s : keys) got.emplace_back(s.message, s.wParam);
+    std::vector<std::pair<UINT, WPARAM>> want = {
+        {WM_KEYDOWN, 'A'}, {WM_KEYUP, 'A'}, {WM_KEYDOWN, VK_BACK}, {WM_CHAR, 0x08},
+        {WM_CHAR, 0xE9},   {WM_CHAR, 0xD83D}, {WM_CHAR, 0xDE00}};
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(Win32WindowTest, CloseButtonAndSystemQuitBothCloseTheWindow) {
+    g_closeDestroys = false;
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = sdlId();
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&e);
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    drain();
+    EXPECT_EQ(only(WM_CLOSE, WM_CLOSE).size(), 2u);
+    EXPECT_TRUE(IsWindow(window));
+    g_closeDestroys = true;
+    SendMessageW(window, WM_CLOSE, 0, 0);  // the default handling destroys it
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_EQ(only(WM_DESTROY, WM_DESTROY).size(), 1u);
+}
+
+TEST_F(Win32WindowTest, FocusAndMinimiseBecomeActivationAndSizeMessages) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = sdlId();
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    SDL_PushEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_RESTORED;
+    SDL_PushEvent(&e);
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    drain();
+    std::vector<std::pair<UINT, WPARAM>> got;
+    for (const Seen& s : g_seen)
+        if (s.message == WM_ACTIVATEAPP || s.message == WM_ACTIVATE || s.message == WM_SIZE)
+            got.emplace_back(s.message, s.wParam);
+    std::vector<std::pair<UINT, WPARAM>> want = {
+        {WM_ACTIVATE, WA_INACTIVE}, {WM_ACTIVATEAPP, 0}, {WM_SIZE, SIZE_MINIMIZED},
+        {WM_SIZE, SIZE_RESTORED},   {WM_ACTIVATEAPP, 1}, {WM_ACTIVATE, WA_ACTIVE}};
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(Win32WindowTest, UserDataAndClientGeometry) {
+    SetWindowLongPtrW(window, GWLP_USERDATA, 1234);
+    EXPECT_EQ(GetWindowLongPtrW(window, GWLP_USERDATA), 1234);
+    MoveWindow(window, 30, 40, 1024, 768, TRUE);
+    RECT r{};
+    GetClientRect(window, &r);
+    EXPECT_EQ(r.right, 1024);
+    EXPECT_EQ(r.bottom, 768);
+    POINT p{5, 6};
+    ClientToScreen(window, &p);
+    ScreenToClient(window, &p);
+    EXPECT_EQ(p.x, 5);
+    EXPECT_EQ(p.y, 6);
+}
+
+TEST(Win32ScreenTest, WorkAreaAndScreenSizeComeFromTheDisplay) {
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_GT(work.right - work.left, 0);
+    EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
+    EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
+}
+
+TEST(Win32CursorTest, OwnAnimatedCursorAndSystemCursorsLoad) {
+    ASSERT_TRUE(Win32EnsureVideo());
+    HCURSOR own = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(201));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(999)), nullptr);
+    for (LPCWSTR id : {IDC_UPARROW, IDC_HAND, IDC_HELP, IDC_APPSTARTING, IDC_ARROW}) {
+        HCURSOR c = LoadCursorW(nullptr, id);
+        EXPECT_NE(c, nullptr);
+        DestroyCursor(c);
+    }
+    SetCursor(own);
+    EXPECT_EQ(GetCursor(), own);
+    DestroyCursor(own);
+    EXPECT_EQ(GetCursor(), nullptr);
+    EXPECT_NE(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101)), nullptr);
+    int before = ShowCursor(TRUE);
+    EXPECT_EQ(ShowCursor(FALSE), before - 1);
+}
+
+}  // namespace
