@@ -215,16 +215,3 @@ DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
 DWORD MsgWaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, DWORD milliseconds, DWORD) {
     return WaitForMultipleObjects(count, handles, waitAll, milliseconds);
 }
-
-void Sleep(DWORD milliseconds) {
-    if (milliseconds == 0) std::this_thread::yield();
-    else std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-}
-
-BOOL CloseHandle(HANDLE handle) {
-    if (!handle || handle == INVALID_HANDLE_VALUE) {
-        return FALSE;
-    }
-    delete handle;
-    return TRUE;
-}
