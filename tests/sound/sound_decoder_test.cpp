@@ -246,7 +246,7 @@ TEST(SoundFileOgg, RefusedStreams) {
 
 TEST(SoundFileOgg, AReadErrorDuringDecodingGivesNull) {
     ReportCapture reports;
-    std::string bytes = fixtures::oggVorbisFile(stereoTone(2.0), 2, 44100);
+    std::string bytes = fixtures::oggVorbisFile(stereoTone(10.0), 2, 44100);
     fixtures::MemoryFile file("broken.ogg", bytes);
     CSoundFileOgg ogg;
     ogg.Open(&file);
@@ -255,9 +255,10 @@ TEST(SoundFileOgg, AReadErrorDuringDecodingGivesNull) {
     // Corrupt the rest of the stream from the reader's point of view: reads fail.
     file.failReadsFrom(file.position());
     // The reader sees the end of its data: what was not decoded is silence, and reported.
-    const uint8_t* got = ogg.GetBytes(4000, 200000);
+    const uint32_t rest = ogg.GetTotalBytes() - 4000;
+    const uint8_t* got = ogg.GetBytes(4000, rest);
     ASSERT_NE(got, nullptr);
-    for (uint32_t i = 199000; i < 200000; ++i) ASSERT_EQ(got[i], 0) << i;
+    for (uint32_t i = rest - 1000; i < rest; ++i) ASSERT_EQ(got[i], 0) << i;
     ASSERT_FALSE(g_reports.empty());
     EXPECT_EQ(g_reports.back(), "CSoundFileOgg::GetBytes|broken.ogg");
 }
