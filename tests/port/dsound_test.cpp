@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -21,6 +22,8 @@ WAVEFORMATEX pcmFormat(WORD channels, DWORD rate, WORD bits) {
 class DirectSoundLayer : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The layer's own behaviour, whatever output the machine has: SDL's silent driver.
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
         ASSERT_EQ(DirectSoundCreate(&DSDEVID_DefaultPlayback, &device, nullptr), DS_OK);
         ASSERT_NE(device, nullptr);
     }
