@@ -261,31 +261,16 @@ public:
         if (!playing_ || frames_ == 0) return;
         const uint32_t startFrame = static_cast<uint32_t>(position_ >> 32);
         uint64_t advanced = 0;
+        bool reachedEnd = false;
         const bool mono = format_.nChannels == 1;
         const bool eight = format_.wBitsPerSample == 8;
-        const uint8_t* base = data_.data();
+        const bool sameRate = step_ == (1ull << 32);
+        // One loop per source layout, so the per-frame work carries no format tests.
+        if (mono && eight) mixFrames<true, true>(out, frames, sameRate, advanced, reachedEnd);
+        else if (mono) mixFrames<true, false>(out, frames, sameRate, advanced, reachedEnd);
+        else if (eight) mixFrames<false, true>(out, frames, sameRate, advanced, reachedEnd);
+        else mixFrames<false, false>(out, frames, sameRate, advanced, reachedEnd);
         const WORD align = format_.nBlockAlign;
-        const uint64_t end = static_cast<uint64_t>(frames_) << 32;
-        bool reachedEnd = false;
-        for (int i = 0; i < frames; ++i) {
-            if (position_ >= end) {
-                if (!looping_) {
-                    reachedEnd = true;
-                    break;
-                }
-                position_ -= end;
-            }
-            uint32_t frame = static_cast<uint32_t>(position_ >> 32);
-            uint32_t next = frame + 1 < frames_ ? frame + 1 : (looping_ ? 0 : frame);
-            float t = static_cast<float>(position_ & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
-            float l0, r0, l1, r1;
-            readFrame(base + static_cast<size_t>(frame) * align, mono, eight, l0, r0);
-            readFrame(base + static_cast<size_t>(next) * align, mono, eight, l1, r1);
-            out[2 * i] += (l0 + (l1 - l0) * t) * gainLeft_;
-            out[2 * i + 1] += (r0 + (r1 - r0) * t) * gainRight_;
-            position_ += step_;
-            advanced += step_;
-        }
         // Frames the cursor went over in this chunk: [startFrame, startFrame + passed).
         uint64_t passed = advanced >> 32;
         if (reachedEnd) passed = frames_ - startFrame;
@@ -299,6 +284,54 @@ public:
             playing_ = false;
             position_ = 0;
             collectStopEvents(fired);
+        }
+    }
+
+    template <bool Mono, bool Eight>
+    static void sampleAt(const uint8_t* p, float& left, float& right) {
+        if constexpr (Eight) {
+            left = (static_cast<float>(p[0]) - 128.0f) * (1.0f / 128.0f);
+            right = Mono ? left : (static_cast<float>(p[1]) - 128.0f) * (1.0f / 128.0f);
+        } else {
+            int16_t l, r;
+            std::memcpy(&l, p, 2);
+            if constexpr (Mono) r = l;
+            else std::memcpy(&r, p + 2, 2);
+            left = static_cast<float>(l) * (1.0f / 32768.0f);
+            right = static_cast<float>(r) * (1.0f / 32768.0f);
+        }
+    }
+
+    template <bool Mono, bool Eight>
+    void mixFrames(float* out, int frames, bool sameRate, uint64_t& advanced, bool& reachedEnd) {
+        constexpr size_t kAlign = (Mono ? 1 : 2) * (Eight ? 1 : 2);
+        const uint8_t* base = data_.data();
+        const uint64_t end = static_cast<uint64_t>(frames_) << 32;
+        const float gl = gainLeft_, gr = gainRight_;
+        for (int i = 0; i < frames; ++i) {
+            if (position_ >= end) {
+                if (!looping_) {
+                    reachedEnd = true;
+                    break;
+                }
+                position_ -= end;
+            }
+            const uint32_t frame = static_cast<uint32_t>(position_ >> 32);
+            float l0, r0;
+            sampleAt<Mono, Eight>(base + frame * kAlign, l0, r0);
+            if (!sameRate) {
+                // Linear interpolation towards the next frame (the first one when looping).
+                const uint32_t next = frame + 1 < frames_ ? frame + 1 : (looping_ ? 0 : frame);
+                const float t = static_cast<float>(position_ & 0xFFFFFFFFu) * (1.0f / 4294967296.0f);
+                float l1, r1;
+                sampleAt<Mono, Eight>(base + next * kAlign, l1, r1);
+                l0 += (l1 - l0) * t;
+                r0 += (r1 - r0) * t;
+            }
+            out[2 * i] += l0 * gl;
+            out[2 * i + 1] += r0 * gr;
+            position_ += step_;
+            advanced += step_;
         }
     }
 
@@ -318,20 +351,6 @@ private:
     };
 
     ~SoundBuffer() = default;
-
-    static void readFrame(const uint8_t* p, bool mono, bool eight, float& left, float& right) {
-        if (eight) {
-            left = (static_cast<float>(p[0]) - 128.0f) * (1.0f / 128.0f);
-            right = mono ? left : (static_cast<float>(p[1]) - 128.0f) * (1.0f / 128.0f);
-        } else {
-            int16_t l, r;
-            std::memcpy(&l, p, 2);
-            if (mono) r = l;
-            else std::memcpy(&r, p + 2, 2);
-            left = static_cast<float>(l) * (1.0f / 32768.0f);
-            right = static_cast<float>(r) * (1.0f / 32768.0f);
-        }
-    }
 
     // DirectSound's pan law: the side away from the pan is attenuated by the pan's amount
     // in hundredths of a decibel, the near side keeps the buffer's volume.
@@ -382,9 +401,9 @@ void SDLCALL audioCallback(void* user, Uint8* stream, int length) {
         accumulator.assign(static_cast<size_t>(frames) * kOutputChannels, 0.0f);
         for (SoundBuffer* buffer : core->buffers) buffer->mixInto(accumulator.data(), frames, fired);
         for (size_t i = 0; i < accumulator.size(); ++i) {
-            float v = accumulator[i] * 32767.0f;
-            v = std::clamp(v, -32768.0f, 32767.0f);
-            out[i] = static_cast<int16_t>(std::lrintf(v));
+            float v = std::clamp(accumulator[i] * 32767.0f, -32768.0f, 32767.0f);
+            // Rounds to nearest without a library call: the offset keeps the value positive.
+            out[i] = static_cast<int16_t>(static_cast<int32_t>(v + 32768.5f) - 32768);
         }
     }
     for (HANDLE event : fired) SetEvent(event);

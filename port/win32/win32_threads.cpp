@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <typeinfo>
 
 #include <pthread.h>
 
@@ -53,9 +54,26 @@ struct ThreadObject final : Waitable {
     std::shared_ptr<ThreadState> state = std::make_shared<ThreadState>();
 };
 
+// The mixer waits on its events a thousand times a second: an exact type test is cheaper
+// than a dynamic_cast through the hierarchy.
 Waitable* asWaitable(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return nullptr;
-    return dynamic_cast<Waitable*>(handle);
+    const std::type_info& type = typeid(*handle);
+    if (type == typeid(EventObject)) return static_cast<EventObject*>(handle);
+    if (type == typeid(ThreadObject)) return static_cast<ThreadObject*>(handle);
+    return nullptr;
+}
+
+EventObject* asEvent(HANDLE handle) {
+    return handle && handle != INVALID_HANDLE_VALUE && typeid(*handle) == typeid(EventObject)
+               ? static_cast<EventObject*>(handle)
+               : nullptr;
+}
+
+ThreadObject* asThread(HANDLE handle) {
+    return handle && handle != INVALID_HANDLE_VALUE && typeid(*handle) == typeid(ThreadObject)
+               ? static_cast<ThreadObject*>(handle)
+               : nullptr;
 }
 
 std::atomic<DWORD> nextThreadId{1000};
@@ -135,7 +153,7 @@ HANDLE CreateThread(void*, size_t stackSize, LPTHREAD_START_ROUTINE routine, LPV
 }
 
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode) {
-    auto* object = dynamic_cast<ThreadObject*>(asWaitable(thread));
+    auto* object = asThread(thread);
     if (!object || !exitCode) return FALSE;
     std::lock_guard<std::mutex> hold(dispatcher().lock);
     *exitCode = object->state->exitCode;
@@ -147,7 +165,7 @@ HANDLE CreateEventA(void*, BOOL manualReset, BOOL initialState, LPCSTR) {
 }
 
 BOOL SetEvent(HANDLE event) {
-    auto* object = dynamic_cast<EventObject*>(asWaitable(event));
+    auto* object = asEvent(event);
     if (!object) {
         return FALSE;
     }
@@ -161,7 +179,7 @@ BOOL SetEvent(HANDLE event) {
 }
 
 BOOL ResetEvent(HANDLE event) {
-    auto* object = dynamic_cast<EventObject*>(asWaitable(event));
+    auto* object = asEvent(event);
     if (!object) {
         return FALSE;
     }
