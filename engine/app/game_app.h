@@ -1,4 +1,73 @@
 #pragma once
+#include <cstdint>
+
+#include "port/win32/windows.h"
+
+namespace zephra::app {
+
+class CoreApplication {
+public:
+    CoreApplication() = default;
+    virtual ~CoreApplication() = default;
+    virtual bool run() = 0;
+    // Runs inside the 1 ms timer period.
+    bool execute();
+
+private:
+    uint32_t words_[2] = {0, 0};
+};
+
+class GuiApplication : public CoreApplication {
+public:
+    int exitCode() const { return exitCode_; }
+    bool execute();
+
+protected:
+    int32_t exitCode_ = 0;
+};
+
+}  // namespace zephra::app
+
+// The game's application: process set-up and tear-down around the main loop.
+class GameApp : public zephra::app::GuiApplication {
+public:
+    bool run() override;
+};
+
+// The single-instance guard over the named mutex "Nightloom".
+class SingleInstanceLock {
+public:
+    SingleInstanceLock();
+    ~SingleInstanceLock();
+    SingleInstanceLock(const SingleInstanceLock&) = delete;
+    SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
+    bool held() const { return mutex_ != nullptr; }
+    void release();
+
+private:
+    HANDLE mutex_ = nullptr;
+};
 
 // Builds the application, runs it inside the 1 ms timer period, returns the exit code.
 int RunGameApp();
+
+bool runGameLoop();
+void tickFrame();
+
+// The save folder with its trailing '/', made on demand; "" when it cannot be had in full.
+const char* GetSaveFolder();
+const char* GetSaveFolderW();
+
+// Seconds between two readings of the millisecond timer, right across its 32-bit wrap.
+float FrameSeconds(DWORD previous, DWORD now);
+
+struct PictureSize {
+    int32_t width;
+    int32_t height;
+};
+PictureSize ComputeFittedPictureSize(int screenWidth, int screenHeight);
+
+int ShowAssertBox(const char* message);
+
+extern float EngineTime;
+extern PictureSize FittedPictureSize;

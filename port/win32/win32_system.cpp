@@ -196,8 +196,10 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
         if (!home || home[0] != '/') return E_FAIL;
         base = std::string(home) + "/.local/share";
     }
+    std::u16string wide = Win32Wide(base.c_str());
+    if (wide.size() + 1 > MAX_PATH) return E_FAIL;
     if (!makeFolders(base)) return E_FAIL;
-    if (!copyWide(Win32Wide(base.c_str()), path, MAX_PATH)) return E_FAIL;
+    copyWide(wide, path, MAX_PATH);
     return S_OK;
 }
 

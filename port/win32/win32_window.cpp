@@ -350,6 +350,9 @@ bool Win32EnsureVideo() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // SDL unloads the GL library with its last GL window; one load of our own keeps it for
+    // the process, as a loaded d3d8.dll stays loaded. Without GL, windows are made without it.
+    SDL_GL_LoadLibrary(nullptr);
     static bool atExit = false;
     if (!atExit) {
         atExit = true;
@@ -487,6 +490,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         if (!(style & WS_CAPTION)) flags |= SDL_WINDOW_BORDERLESS;
         std::string title = Win32Narrow(windowName);
         w->sdl = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags);
+        if (!w->sdl)
+            w->sdl = SDL_CreateWindow(title.c_str(), x, y, std::max(width, 1), std::max(height, 1), flags & ~SDL_WINDOW_OPENGL);
         if (!w->sdl) {
             delete w;
             return nullptr;

@@ -249,7 +249,9 @@ TEST(Win32CursorTest, OwnAnimatedCursorAndSystemCursorsLoad) {
     EXPECT_EQ(GetCursor(), own);
     DestroyCursor(own);
     EXPECT_EQ(GetCursor(), nullptr);
-    EXPECT_NE(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101)), nullptr);
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(101));
+    EXPECT_NE(icon, nullptr);
+    DestroyIcon(icon);
     int before = ShowCursor(TRUE);
     EXPECT_EQ(ShowCursor(FALSE), before - 1);
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+namespace zephra::filesystem {
+
+// Puts the file at from in the place of the file at to in one step (rename), so a reader
+// sees either the old or the new file, never a part of one.
+bool replaceFile(const char* from, const char* to);
+
+// Removes a file; false when it could not be removed.
+bool removeFile(const char* path);
+
+}  // namespace zephra::filesystem

@@ -1,0 +1,191 @@
+#include "engine/filesystem/pak.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <lzo/lzo1x.h>
+#include <unistd.h>
+
+#include "engine/core/report_error.h"
+#include "engine/filesystem/pak_keystream.h"
+
+namespace {
+
+bool lzoReady() {
+    static const bool ready = lzo_init() == LZO_E_OK;
+    return ready;
+}
+
+// LZO1X gives at most 255 bytes per input byte (a length run of zero bytes); a size
+// beyond that can't come from the block, so nothing is allocated for it.
+bool plausibleUnpackedSize(uint8_t method, uint32_t payloadSize, uint32_t size) {
+    if (method == kPakMethodStored) return size == payloadSize;
+    if (method == kPakMethodLzo1x) return static_cast<uint64_t>(size) <= static_cast<uint64_t>(payloadSize) * 256u + 256u;
+    return false;
+}
+
+}  // namespace
+
+bool readPakDirectory(zephra::filesystem::BoundedReader& reader, std::vector<PakDirectoryEntry>& out) {
+    out.clear();
+    if (!reader.seek(0)) return false;
+    uint32_t version = reader.u32();
+    if (reader.failed() || version != kPakVersion) return false;
+    uint32_t count = reader.count(kPakEntrySize);
+    if (reader.failed()) return false;
+    out.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        PakDirectoryEntry& e = out[i];
+        reader.readText(e.name, kPakNameSize);
+        e.flags = reader.u32();
+        e.dataOffset = reader.u32();
+        e.storedSize = reader.u32();
+        e.size = reader.u32();
+        e.reserved = reader.u32();
+    }
+    if (reader.failed()) {
+        out.clear();
+        return false;
+    }
+    return true;
+}
+
+bool unpackPakBlock(const uint8_t* block, uint32_t blockSize, uint8_t* destination, uint32_t* destinationSize) {
+    if (!block || blockSize < 1 || !destinationSize) return false;
+    const uint8_t* payload = block + 1;
+    const uint32_t payloadSize = blockSize - 1;
+    switch (block[0]) {
+    case kPakMethodStored: {
+        uint32_t n = payloadSize < *destinationSize ? payloadSize : *destinationSize;
+        if (n) std::memcpy(destination, payload, n);
+        *destinationSize = n;
+        return true;
+    }
+    case kPakMethodLzo1x: {
+        if (!lzoReady()) return false;
+        lzo_uint produced = *destinationSize;
+        int rc = lzo1x_decompress_safe(payload, payloadSize, destination, &produced, nullptr);
+        *destinationSize = static_cast<uint32_t>(produced);
+        return rc == LZO_E_OK;
+    }
+    default:
+        return false;
+    }
+}
+
+bool CPak::readDirectory(std::vector<PakDirectoryEntry>& out) {
+    zephra::filesystem::BoundedReader reader(this);
+    return readPakDirectory(reader, out);
+}
+
+CPakFile::CPakFile(const PakDirectoryEntry& entry, CPak* package) : entry_(entry), package_(package) {
+    entry_.name[kPakNameSize - 1] = 0;
+    name_ = EngineString::fromPath(entry_.name);
+    size_ = entry_.size;
+}
+
+bool CPakFile::seek(uint32_t position) {
+    position_ = position;
+    return true;
+}
+
+CPakStreamedFile::~CPakStreamedFile() {
+    if (handle_ >= 0) ::close(handle_);
+}
+
+bool CPakStreamedFile::open() {
+    if (handle_ >= 0) return false;
+    if (static_cast<uint64_t>(entry_.dataOffset) + entry_.size > package_->size()) {
+        ReportError("CPakStreamedFile::open", entry_.name, package_->name().c_str());
+        return false;
+    }
+    EngineString path = package_->systemPath();
+    int fd;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return false;
+    handle_ = fd;
+    position_ = 0;
+    return true;
+}
+
+bool CPakStreamedFile::close() {
+    if (handle_ < 0) return false;
+    int rc = ::close(handle_);
+    handle_ = -1;
+    return rc == 0;
+}
+
+bool CPakStreamedFile::read(void* destination, uint32_t count) {
+    if (handle_ < 0) return false;
+    if (static_cast<uint64_t>(position_) + count > size_) return false;
+    uint8_t* out = static_cast<uint8_t*>(destination);
+    const uint64_t start = static_cast<uint64_t>(entry_.dataOffset) + position_;
+    uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::pread(handle_, out + done, count - done, static_cast<off_t>(start + done));
+        if (n < 0 && errno == EINTR) continue;
+        // An archive cut short under us is a failed read, never a partial one.
+        if (n <= 0) return false;
+        done += static_cast<uint32_t>(n);
+    }
+    if (entry_.flags & kPakFlagScrambled) unscramblePakData(out, out, count, position_);
+    position_ += count;
+    return true;
+}
+
+CPakCompressedFile::~CPakCompressedFile() {
+    std::free(contents_);
+}
+
+bool CPakCompressedFile::open() {
+    if (contents_) return false;
+    const uint32_t stored = entry_.storedSize;
+    if (stored == 0 || static_cast<uint64_t>(entry_.dataOffset) + stored > package_->size()) {
+        ReportError("CPakCompressedFile::open", entry_.name, package_->name().c_str());
+        return false;
+    }
+    uint8_t* block = static_cast<uint8_t*>(std::malloc(stored));
+    if (!block || !package_->readAt(entry_.dataOffset, block, stored)) {
+        std::free(block);
+        ReportError("CPakCompressedFile::open", entry_.name, package_->name().c_str());
+        return false;
+    }
+    if (entry_.flags & kPakFlagScrambled) unscramblePakData(block, block, stored, 0);
+
+    uint8_t* contents = nullptr;
+    bool ok = plausibleUnpackedSize(block[0], stored - 1, entry_.size);
+    if (ok) {
+        contents = static_cast<uint8_t*>(std::malloc(entry_.size ? entry_.size : 1));
+        ok = contents != nullptr;
+    }
+    if (ok) {
+        uint32_t produced = entry_.size;
+        ok = unpackPakBlock(block, stored, contents, &produced) && produced == entry_.size;
+    }
+    std::free(block);
+    if (!ok) {
+        std::free(contents);
+        ReportError("CPakCompressedFile::open", entry_.name, package_->name().c_str());
+        return false;
+    }
+    contents_ = contents;
+    position_ = 0;
+    return true;
+}
+
+bool CPakCompressedFile::close() {
+    std::free(contents_);
+    contents_ = nullptr;
+    return true;
+}
+
+bool CPakCompressedFile::read(void* destination, uint32_t count) {
+    if (!contents_) return false;
+    if (static_cast<uint64_t>(position_) + count > size_) return false;
+    if (count) std::memcpy(destination, contents_ + position_, count);
+    position_ += count;
+    return true;
+}

@@ -1,0 +1,113 @@
+#include "engine/filesystem/pak_provider.h"
+
+#include <cstring>
+#include <vector>
+
+#include "engine/core/report_error.h"
+
+using zephra::filesystem::File;
+
+CCorvexPakProvider::CCorvexPakProvider(const EngineString& root) : root_(root) {
+    GetRealRootFolder();
+    scanFolder(root_.c_str());
+}
+
+CCorvexPakProvider::~CCorvexPakProvider() {
+    // The table's keys live in the entry files, so the walk ends before the first one goes.
+    std::vector<CPakFile*> owned;
+    entries_.forEach([&](auto* node) { owned.push_back(node->value); });
+    entries_.clear();
+    index_.clear();
+    for (CPakFile* file : owned) delete file;
+    for (CPak* package : packages_) delete package;
+    packages_.clear();
+}
+
+void CCorvexPakProvider::GetRealRootFolder() {
+    root_ = zephra::filesystem::resolveRootFolder(root_, "CCorvexPakProvider::GetRealRootFolder");
+}
+
+void CCorvexPakProvider::scanFolder(const std::string& folder) {
+    std::vector<zephra::filesystem::FolderEntry> listing;
+    if (!zephra::filesystem::listFolder(folder, listing)) {
+        ReportError("CCorvexPakProvider::SetCurrentDirectoryA", folder.c_str());
+        return;
+    }
+    const size_t folderUnits = zephra::filesystem::utf16Units(folder);
+    const size_t rootBytes = root_.length();
+    for (const auto& item : listing) {
+        const size_t nameUnits = zephra::filesystem::utf16Units(item.name);
+        if (!item.folder) {
+            if (!zephra::filesystem::hasPakExtension(item.name.c_str())) continue;
+            if (folderUnits + nameUnits + 1 >= zephra::filesystem::kMaxPathUnits) continue;
+            // Archives beyond the eighth are not opened at all.
+            if (packages_.full()) continue;
+            std::string full = folder + item.name;
+            if (full.size() >= zephra::filesystem::kMaxPathUnits || full.size() < rootBytes) continue;
+            std::string real = full.substr(rootBytes);
+            std::string key = real;
+            zephra::filesystem::lowerAsciiInPlace(key);
+            auto* package = new CPak(key.c_str(), &root_, real.c_str());
+            if (!package->open(zephra::filesystem::kOpenRead)) {
+                ReportError("CCorvexPakProvider::scanFolder", full.c_str());
+                delete package;
+                continue;
+            }
+            packages_.add(package);
+        } else {
+            if (zephra::filesystem::isIgnoredFolderName(item.name.c_str())) continue;
+            if (folderUnits + nameUnits + 2 >= zephra::filesystem::kMaxPathUnits) continue;
+            std::string sub = folder + item.name;
+            if (sub.back() != '/' && zephra::filesystem::utf16Units(sub) < zephra::filesystem::kMaxPathUnits - 1)
+                sub += '/';
+            scanFolder(sub);
+        }
+    }
+    sortPackages();
+    for (CPak* package : packages_) addEntries(package);
+}
+
+void CCorvexPakProvider::sortPackages() {
+    const int n = packages_.count();
+    for (int i = 0; i + 1 < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (std::strcmp(packages_[j]->name().PathFileName(), packages_[i]->name().PathFileName()) > 0) {
+                CPak* t = packages_[i];
+                packages_[i] = packages_[j];
+                packages_[j] = t;
+            }
+        }
+    }
+}
+
+void CCorvexPakProvider::addEntries(CPak* package) {
+    std::vector<PakDirectoryEntry> directory;
+    if (!package->readDirectory(directory)) return;
+    for (const PakDirectoryEntry& entry : directory) {
+        if (open(entry.name)) continue;
+        CPakFile* file;
+        if (entry.flags & kPakFlagCompressed) file = new CPakCompressedFile(entry, package);
+        else file = new CPakStreamedFile(entry, package);
+        if (!entries_.insert(file->name().c_str(), file)) {
+            delete file;
+            continue;
+        }
+        index_.add(file);
+    }
+}
+
+File* CCorvexPakProvider::open(const char* fileName) {
+    if (!fileName) return nullptr;
+    return index_.find(fileName);
+}
+
+File* CCorvexPakProvider::first() {
+    auto* node = entries_.first();
+    return node ? node->value : nullptr;
+}
+
+File* CCorvexPakProvider::next(File* file) {
+    if (!file) return nullptr;
+    auto* node = entries_.next(file->name().c_str());
+    return node ? node->value : nullptr;
+}

@@ -1,0 +1,11 @@
+#include "fuzz/seeds/seed_registry.h"
+
+NL_FUZZ_SEEDS(fuzz_settings) {
+    out.push_back("game_cursor\t= true\r\nsnd_volume\t= 0.750000\r\nscr_windowed\t= false\r\nmus_volume\t= 0.450000\r\n");
+    out.push_back("; comment\r\n[section]\r\n  name = \"a b; c\" ; trailing\n\rkey_only\r\r\"quoted key\" = x\"y\n");
+}
+
+NL_FUZZ_SEEDS(fuzz_csv) {
+    out.push_back("\xEF\xBB\xBFkey;text\r\napp_name;\"Night \"\"loom\"\"\"\r\nmenu_sound;Sound\r\n");
+    out.push_back("a;b;c\r\n\"multi\r\nline\";;x\r\nab\"cd\";e");
+}

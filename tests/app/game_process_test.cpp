@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/fixtures/fixture_files.h"
+
+namespace {
+
+// The game binary started headless in its own data, save and runtime folders.
+class GameProcess {
+public:
+    GameProcess(const std::string& home, const std::string& dataHome) {
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(home.c_str()) != 0) _exit(100);
+            setenv("SDL_VIDEODRIVER", "offscreen", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+            setenv("XDG_RUNTIME_DIR", (home + "/run").c_str(), 1);
+            execl(NL_GAME_BINARY, NL_GAME_BINARY, static_cast<char*>(nullptr));
+            _exit(101);
+        }
+    }
+
+    // The exit code, or -1 when it did not end within the time.
+    int wait(int seconds) {
+        for (int i = 0; i < seconds * 100; ++i) {
+            int status = 0;
+            pid_t r = waitpid(pid_, &status, WNOHANG);
+            if (r == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
+    }
+
+    void signal(int sig) {
+        if (pid_ > 0) kill(pid_, sig);
+    }
+
+    ~GameProcess() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
+// True once some process holds the single-instance lock.
+bool lockHeld(const std::string& runDir) {
+    int fd = open((runDir + "/Nightloom.lock").c_str(), O_RDWR);
+    if (fd < 0) return false;
+    bool held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (!held) flock(fd, LOCK_UN);
+    close(fd);
+    return held;
+}
+
+bool waitForLock(const std::string& runDir) {
+    for (int i = 0; i < 1000; ++i) {
+        if (lockHeld(runDir)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class GameProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fixtures::writeFile(dir.file("run/.keep"), "");
+        fixtures::writeFile(dir.file("data/.keep"), "");
+    }
+    std::string iniPath() const { return dir.file("data/nl/game.ini"); }
+    fixtures::TempDir dir;
+};
+
+TEST_F(GameProcessTest, RunsAsOneInstanceAndWritesDefaultsWhenTerminated) {
+    GameProcess first(dir.path(), dir.file("data"));
+    ASSERT_TRUE(waitForLock(dir.file("run")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside its loop
+
+    GameProcess second(dir.path(), dir.file("data"));
+    EXPECT_EQ(second.wait(10), 0);
+    EXPECT_FALSE(fixtures::fileExists(iniPath()));  // neither copy has written yet
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait(20), 0);
+    EXPECT_EQ(fixtures::readFile(iniPath()),
+              "game_cursor\t= true\r\n"
+              "snd_volume\t= 0.750000\r\n"
+              "scr_windowed\t= false\r\n"
+              "mus_volume\t= 0.450000\r\n");
+    EXPECT_FALSE(lockHeld(dir.file("run")));
+}
+
+TEST_F(GameProcessTest, KeepsSettingsItReadAndKeysItDoesNotKnow) {
+    fixtures::writeFile(iniPath(), "snd_volume = 0.2\r\nmy_key = \"kept value\"\r\n");
+    GameProcess game(dir.path(), dir.file("data"));
+    ASSERT_TRUE(waitForLock(dir.file("run")));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    game.signal(SIGINT);
+    ASSERT_EQ(game.wait(20), 0);
+    std::string ini = fixtures::readFile(iniPath());
+    EXPECT_NE(ini.find("snd_volume\t= 0.2\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("my_key\t= \"kept value\"\r\n"), std::string::npos);
+    EXPECT_NE(ini.find("mus_volume\t= 0.450000\r\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/app/settings_table.h"
+#include "engine/filesystem/storage_file.h"
+#include "tests/fixtures/fixture_files.h"
+
+namespace inifile = zephra::app::inifile;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { inifile::clear(); }
+    void TearDown() override { inifile::clear(); }
+
+    static std::string value(const char* key) {
+        const char* v = inifile::getString(key);
+        return v ? v : "<absent>";
+    }
+
+    static void parse(const std::string& text) { inifile::parse(text.data(), static_cast<uint32_t>(text.size())); }
+
+    std::string saveToText() {
+        std::string path = dir.file("game.ini");
+        zephra::filesystem::StorageFile file(path.c_str(), nullptr);
+        EXPECT_TRUE(inifile::save(file));
+        return fixtures::readFile(path);
+    }
+
+    fixtures::TempDir dir;
+};
+
+TEST_F(SettingsTest, LineForms) {
+    struct Row {
+        std::string line;
+        std::string key;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"snd_volume\t= 0.600000", "snd_volume", "0.600000"},
+        {"snd_volume=0.6", "snd_volume", "0.6"},
+        {"snd_volume 0.6", "snd_volume", "0.6"},
+        {"  snd_volume = 0.6 ; a comment", "snd_volume", "0.6"},
+        {"name = \"a b; c\"", "name", "a b; c"},
+        {"name = \"unclosed value", "name", "unclosed value"},
+        {"name = x\"y", "name", "x\"y"},
+        {"; snd_volume = 1", "snd_volume", "<absent>"},
+        {"[section]", "section]", "<absent>"},
+        {" ;x = 5", "x", "5"},
+        {"key_only", "key_only", ""},
+        {"k = \"\"", "k", ""},
+        {"0123456789012345678901234567890 = kept", "0123456789012345678901234567890", "kept"},
+        {"01234567890123456789012345678901 = dropped", "01234567890123456789012345678901", "<absent>"},
+    };
+    for (const Row& r : rows) {
+        inifile::clear();
+        parse(r.line);
+        EXPECT_EQ(value(r.key.c_str()), r.expected) << r.line;
+    }
+}
+
+TEST_F(SettingsTest, LineBreaksPairAndALaterLineWins) {
+    parse("a=1\r\nb=2\n\rc=3\r\rd=4\n\n\ne=5\na=6");
+    EXPECT_EQ(value("a"), "6");
+    EXPECT_EQ(value("b"), "2");
+    EXPECT_EQ(value("c"), "3");
+    EXPECT_EQ(value("d"), "4");
+    EXPECT_EQ(value("e"), "5");
+}
+
+TEST_F(SettingsTest, TooLongValueIsSkipped) {
+    parse("v = " + std::string(255, 'x') + "\r\nw = " + std::string(256, 'y'));
+    EXPECT_EQ(value("v").size(), 255u);
+    EXPECT_EQ(value("w"), "<absent>");
+}
+
+TEST_F(SettingsTest, BoolsIgnoreCaseFloatsParseLeadingNumber) {
+    parse("scr_windowed = TRUE\r\ngame_cursor = yes\r\nsnd_volume = 0.25junk");
+    EXPECT_TRUE(inifile::getBool("scr_windowed"));
+    EXPECT_FALSE(inifile::getBool("game_cursor"));
+    EXPECT_FALSE(inifile::getBool("missing"));
+    EXPECT_FLOAT_EQ(inifile::getFloat("snd_volume"), 0.25f);
+    EXPECT_FLOAT_EQ(inifile::getFloat("missing"), 0.0f);
+    inifile::setFloat("half", 0.5f);
+    EXPECT_EQ(value("half"), "0.500000");
+}
+
+// The first run writes the four defaults in the table's walk order (buckets 6, 9, 11, 12).
+TEST_F(SettingsTest, FirstRunFileBytes) {
+    inifile::set("game_cursor", "true");
+    inifile::setFloat("snd_volume", 0.75f);
+    inifile::set("scr_windowed", "false");
+    inifile::setFloat("mus_volume", 0.45f);
+    EXPECT_EQ(saveToText(),
+              "game_cursor\t= true\r\n"
+              "snd_volume\t= 0.750000\r\n"
+              "scr_windowed\t= false\r\n"
+              "mus_volume\t= 0.450000\r\n");
+}
+
+TEST_F(SettingsTest, RoundTripKeepsUnknownKeysQuotesAndEmptyValues) {
+    parse("player_note = \"a b; c\"\r\nempty = \"\"\r\nsnd_volume = 0.3\r\n");
+    std::string written = saveToText();
+    EXPECT_NE(written.find("player_note\t= \"a b; c\"\r\n"), std::string::npos);
+    EXPECT_NE(written.find("empty\t= \"\"\r\n"), std::string::npos);
+    inifile::clear();
+    zephra::filesystem::StorageFile file(dir.file("game.ini").c_str(), nullptr);
+    ASSERT_TRUE(inifile::load(file));
+    EXPECT_EQ(value("player_note"), "a b; c");
+    EXPECT_EQ(value("empty"), "");
+    EXPECT_EQ(value("snd_volume"), "0.3");
+}
+
+TEST_F(SettingsTest, EmptyTableWritesAnEmptyFile) {
+    EXPECT_EQ(saveToText(), "");
+}
+
+// A save that cannot be completed leaves the earlier file as it was.
+TEST_F(SettingsTest, FailedSaveKeepsTheOldFile) {
+    std::string path = dir.file("game.ini");
+    fixtures::writeFile(path, "snd_volume\t= 0.100000\r\n");
+    fixtures::writeFile(dir.file("game.ini.tmp/blocker"), "x");  // the temporary name is a folder
+    inifile::set("snd_volume", "0.9");
+    zephra::filesystem::StorageFile file(path.c_str(), nullptr);
+    EXPECT_FALSE(inifile::save(file));
+    EXPECT_EQ(fixtures::readFile(path), "snd_volume\t= 0.100000\r\n");
+}
+
+TEST_F(SettingsTest, MissingFileFailsAndKeepsTheTable) {
+    inifile::set("snd_volume", "0.750000");
+    zephra::filesystem::StorageFile file(dir.file("absent.ini").c_str(), nullptr);
+    EXPECT_FALSE(inifile::load(file));
+    EXPECT_EQ(value("snd_volume"), "0.750000");
+}
+
+TEST_F(SettingsTest, LargeFileIsReadWhole) {
+    std::string text;
+    for (int i = 0; i < 600; ++i) text += "key" + std::to_string(i) + " = value" + std::to_string(i) + "\r\n";
+    ASSERT_GT(text.size(), 8192u);
+    std::string path = dir.file("big.ini");
+    fixtures::writeFile(path, text);
+    zephra::filesystem::StorageFile file(path.c_str(), nullptr);
+    ASSERT_TRUE(inifile::load(file));
+    EXPECT_EQ(value("key0"), "value0");
+    EXPECT_EQ(value("key599"), "value599");
+}
+
+}  // namespace

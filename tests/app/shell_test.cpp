@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+#include <unistd.h>
+
+#include "engine/app/date_time.h"
+#include "engine/app/game_app.h"
+#include "tests/fixtures/fixture_files.h"
+
+namespace {
+
+TEST(ShellTest, FittedPictureSizeKeepsSquarePixels) {
+    struct Row {
+        int w, h;
+        int32_t fw, fh;
+    };
+    const Row rows[] = {
+        {1280, 1024, 1024, 719}, {1920, 1080, 768, 768}, {1680, 1050, 853, 768},
+        {2560, 1080, 576, 768},  {1024, 768, 1024, 768}, {1600, 1200, 1024, 768},
+    };
+    for (const Row& r : rows) {
+        PictureSize s = ComputeFittedPictureSize(r.w, r.h);
+        EXPECT_EQ(s.width, r.fw) << r.w << "x" << r.h;
+        EXPECT_EQ(s.height, r.fh) << r.w << "x" << r.h;
+    }
+}
+
+TEST(ShellTest, FrameTimeAcrossTheTimerWrap) {
+    EXPECT_FLOAT_EQ(FrameSeconds(1000, 1016), 0.016f);
+    EXPECT_FLOAT_EQ(FrameSeconds(0xFFFFFFF0u, 0x00000010u), 0.032f);
+    EXPECT_FLOAT_EQ(FrameSeconds(5, 5), 0.0f);
+}
+
+TEST(ShellTest, DateTimeRoundTripsTheCurrentTime) {
+    int64_t now = static_cast<int64_t>(std::time(nullptr));
+    DateTime d = DateTime::fromTime(now);
+    EXPECT_GE(d.year, 2024);
+    EXPECT_GE(d.month, 1);
+    EXPECT_LE(d.month, 12);
+    EXPECT_LE(d.weekday, 6);
+    EXPECT_EQ(d.toTime(), now);
+}
+
+class SaveFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* old = std::getenv("XDG_DATA_HOME");
+        saved_ = old ? old : "";
+        had_ = old != nullptr;
+    }
+    void TearDown() override {
+        if (had_) setenv("XDG_DATA_HOME", saved_.c_str(), 1);
+        else unsetenv("XDG_DATA_HOME");
+    }
+    std::string saved_;
+    bool had_ = false;
+};
+
+TEST_F(SaveFolderTest, IsTheDataFolderFollowedByNlAndIsMade) {
+    fixtures::TempDir dir;
+    setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+    EXPECT_EQ(std::string(GetSaveFolderW()), dir.path() + "/nl/");
+    EXPECT_EQ(std::string(GetSaveFolder()), dir.path() + "/nl/");
+    EXPECT_TRUE(fixtures::fileExists(dir.path() + "/nl"));
+}
+
+// A data folder whose path does not fit is not cut: the current folder serves instead.
+TEST_F(SaveFolderTest, APathThatDoesNotFitFallsBackToTheCurrentFolder) {
+    fixtures::TempDir dir;
+    std::string deep = dir.path();
+    while (deep.size() < 300) deep += "/abcdefghijklmnopqrstuvwxyz";
+    setenv("XDG_DATA_HOME", deep.c_str(), 1);
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    fixtures::TempDir work;
+    ASSERT_EQ(chdir(work.path().c_str()), 0);
+    std::string folder = GetSaveFolderW();
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(folder, work.path() + "/nl/");
+    EXPECT_FALSE(fixtures::fileExists(dir.path() + "/abcdefghijklmnopqrstuvwxyz"));
+}
+
+}  // namespace
