@@ -49,7 +49,7 @@ public:
                 DWORD bytes)
         : core_(std::move(core)), primary_(primary), flags_(flags), format_(format), data_(bytes) {
         silence_ = format.wBitsPerSample == 8 ? 0x80 : 0x00;
-        std::memset(data_.data(), silence_, data_.size());
+        if (!data_.empty()) std::memset(data_.data(), silence_, data_.size());
         frames_ = format.nBlockAlign ? bytes / format.nBlockAlign : 0;
         step_ = (static_cast<uint64_t>(format.nSamplesPerSec) << 32) / kOutputRate;
     }
