@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr uint32_t kUnscrambleSlice = 1u << 20;
+
 bool lzoReady() {
     static const bool ready = lzo_init() == LZO_E_OK;
     return ready;
@@ -123,15 +125,20 @@ bool CPakStreamedFile::read(void* destination, uint32_t count) {
     if (static_cast<uint64_t>(position_) + count > size_) return false;
     uint8_t* out = static_cast<uint8_t*>(destination);
     const uint64_t start = static_cast<uint64_t>(entry_.dataOffset) + position_;
+    const bool scrambled = (entry_.flags & kPakFlagScrambled) != 0;
+    // Scrambled data is read a slice at a time and unscrambled while the slice is still
+    // in the cache.
+    const uint32_t slice = scrambled ? kUnscrambleSlice : count;
     uint32_t done = 0;
     while (done < count) {
-        ssize_t n = ::pread(handle_, out + done, count - done, static_cast<off_t>(start + done));
+        uint32_t want = count - done < slice ? count - done : slice;
+        ssize_t n = ::pread(handle_, out + done, want, static_cast<off_t>(start + done));
         if (n < 0 && errno == EINTR) continue;
         // An archive cut short under us is a failed read, never a partial one.
         if (n <= 0) return false;
+        if (scrambled) unscramblePakData(out + done, out + done, static_cast<uint32_t>(n), position_ + done);
         done += static_cast<uint32_t>(n);
     }
-    if (entry_.flags & kPakFlagScrambled) unscramblePakData(out, out, count, position_);
     position_ += count;
     return true;
 }
