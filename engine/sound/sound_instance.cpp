@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/scalar_math.h"
+#include "engine/core/vector_math.h"
 #include "engine/sound/sound_manager.h"
 
 namespace {
@@ -13,7 +15,7 @@ constexpr DWORD kBufferFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS
 
 // Hundredths of a decibel for an amplitude factor, as the buffers take them.
 LONG attenuationOf(float factor) {
-    if (factor > 0.0001f) return static_cast<LONG>(2500.0f * std::log10(factor));
+    if (factor > 0.0001f) return static_cast<LONG>(2500.0f * Log10(factor));
     return DSBVOLUME_MIN;
 }
 
@@ -239,9 +241,7 @@ void CSoundInstance::SetPosition(float x, float y, float z) {
     if (!positional) return;
     SoundLockGuard hold;
     auto* spatial = static_cast<CSoundInstance3D*>(this);
-    spatial->position[0] = x;
-    spatial->position[1] = y;
-    spatial->position[2] = z;
+    spatial->position = Vec3{x, y, z};
 }
 
 void CSoundInstance::SetDistances(float minDistance, float maxDistance) {
@@ -355,9 +355,7 @@ void CSoundInstance3D::Setup(const SoundPlayParams& request) {
     Seek(request.startPosition);
     storeVolume(clamp01(request.volume));
     ApplyVolume();
-    position[0] = request.position[0];
-    position[1] = request.position[1];
-    position[2] = request.position[2];
+    position = Vec3{request.position[0], request.position[1], request.position[2]};
     minDistance = request.minDistance;
     maxDistance = request.maxDistance;
     ended = false;
@@ -366,18 +364,8 @@ void CSoundInstance3D::Setup(const SoundPlayParams& request) {
 void CSoundInstance3D::Update() {
     CSoundInstance::Update();
     if (!buffer_) return;
-    const auto& m = sound_->manager->listener;
-    float x = position[0], y = position[1], z = position[2];
-    float px = x * m[0][0] + y * m[1][0] + z * m[2][0] + m[3][0];
-    float py = x * m[0][1] + y * m[1][1] + z * m[2][1] + m[3][1];
-    float pz = x * m[0][2] + y * m[1][2] + z * m[2][2] + m[3][2];
-    float pw = x * m[0][3] + y * m[1][3] + z * m[2][3] + m[3][3];
-    if (pw != 0.0f && pw != 1.0f) {
-        px /= pw;
-        py /= pw;
-        pz /= pw;
-    }
-    float d = std::sqrt(px * px + py * py + pz * pz);
+    const Vec3 p = Vec3TransformCoord(position, sound_->manager->listener);
+    const float d = FastSqrt(p.x * p.x + p.y * p.y + p.z * p.z);
     float g;
     if (d <= minDistance) g = 1.0f;
     else if (d >= maxDistance) g = 0.0f;
@@ -387,8 +375,8 @@ void CSoundInstance3D::Update() {
         volume_.store(g);
         ApplyVolume();
     }
-    if (px != 0.0f || pz != 0.0f) {
-        float s = px / std::sqrt(px * px + pz * pz);
+    if (p.x != 0.0f || p.z != 0.0f) {
+        float s = p.x / FastSqrt(p.x * p.x + p.z * p.z);
         buffer_->SetPan(PanValue(std::clamp(s, -1.0f, 1.0f)));
     }
 }

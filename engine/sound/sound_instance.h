@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/unknown.h"
+#include "engine/core/vector_math.h"
 #include "port/dsound/dsound.h"
 
 class CSound;
@@ -89,7 +90,7 @@ class CSoundInstance3D final : public CSoundInstance {
 public:
     void Setup(const SoundPlayParams& request) override;
     void Update() override;
-    float position[3] = {0.0f, 0.0f, 0.0f};
+    Vec3 position;
     float reserved = 0.0f;
     float minDistance = 1.0f;
     float maxDistance = 10.0f;

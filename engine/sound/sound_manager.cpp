@@ -145,6 +145,7 @@ CSoundManager::CSoundManager() {
             registry.count.store(static_cast<uint8_t>(n + 1));
         }
     }
+    listener = Mat4Inverse(Mat4{});
 }
 
 CSoundManager::~CSoundManager() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/engine_string.h"
 #include "engine/core/str_hash_table.h"
+#include "engine/core/vector_math.h"
 #include "engine/sound/sound_file.h"
 #include "engine/sound/sound_instance.h"
 #include "port/dsound/dsound.h"
@@ -74,8 +75,8 @@ public:
     std::atomic<float> sfxCurrent{1.0f};
     std::atomic<float> musicTarget{1.0f};
     std::atomic<float> musicCurrent{1.0f};
-    // Inverse of the listener's transform, row-vector convention (p' = p x M).
-    float listener[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    // Inverse of the listener's transform, used by positional instances.
+    Mat4 listener;
 };
 
 // The registry the mixer walks: up to four managers.
