@@ -16,6 +16,10 @@ constexpr uint32_t kStreamedWaveBytes = 0x100000;
 // The manager the mixer is visiting right now; a destructor waits until it is another.
 std::atomic<CSoundManager*> visiting{nullptr};
 
+// Managers alive, registered or not: the device and SoundLock live while any exists, so a
+// fifth manager (which the mixer never visits) still finds the lock it uses.
+int liveManagers = 0;
+
 const char* nameAfterSlash(const char* name) {
     const char* slash = std::strrchr(name, '/');
     return slash ? slash + 1 : name;
@@ -133,7 +137,7 @@ uint32_t CSound::CountPlaying() {
 
 CSoundManager::CSoundManager() {
     SoundManagerRegistry& registry = SoundManagers();
-    if (registry.count.load() == 0) {
+    if (liveManagers++ == 0) {
         InitializeCriticalSection(&SoundLock);
         startSoundDevice();
     }
@@ -152,7 +156,6 @@ CSoundManager::~CSoundManager() {
     StopAll();
     ReleaseAll();
     SoundManagerRegistry& registry = SoundManagers();
-    bool empty;
     {
         SoundLockGuard hold;
         uint8_t n = registry.count.load();
@@ -163,11 +166,10 @@ CSoundManager::~CSoundManager() {
             registry.count.store(static_cast<uint8_t>(n - 1));
             break;
         }
-        empty = registry.count.load() == 0;
     }
     // The mixer may be ramping this manager outside the lock; let it move on first.
     while (visiting.load() == this) Sleep(1);
-    if (empty) {
+    if (--liveManagers == 0) {
         stopSoundDevice();
         DeleteCriticalSection(&SoundLock);
     }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -317,8 +318,26 @@ TEST(SoundDevice, SeveralManagersShareOneMixer) {
     }
     EXPECT_EQ(SoundManagers().count.load(), 1);
     EXPECT_TRUE(SoundDevice().started.load());
-    first.masterTarget = 0.0f;
-    EXPECT_TRUE(eventually([&] { return first.sfxCurrent.load() == 0.0f; }));
+    {
+        // A fifth manager is not visited by the mixer but works, and may outlive the rest.
+        auto second = std::make_unique<CSoundManager>();
+        auto third = std::make_unique<CSoundManager>();
+        auto fourth = std::make_unique<CSoundManager>();
+        auto fifth = std::make_unique<CSoundManager>();
+        EXPECT_EQ(SoundManagers().count.load(), 4);
+        fifth->masterTarget = 0.0f;
+        Sleep(20);
+        EXPECT_EQ(fifth->sfxCurrent.load(), 1.0f);
+        ASSERT_NE(fifth->GetSound("take.wav"), nullptr);
+        second.reset();
+        third.reset();
+        fourth.reset();
+        rig.manager.reset();
+        EXPECT_EQ(SoundManagers().count.load(), 0);
+        EXPECT_TRUE(SoundDevice().started.load());
+        EXPECT_NE(fifth->GetSound("take.wav")->Play(false, 1.0f, 0.0f, 0.0f), nullptr);
+    }
+    EXPECT_FALSE(SoundDevice().started.load());
 }
 
 }  // namespace
