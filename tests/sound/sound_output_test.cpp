@@ -110,6 +110,16 @@ TEST_F(DiskOutput, AWaveToneAtHalfVolume) {
     expectToneThenSilence(out, 441.0, 0.6, static_cast<int>(0.5 * std::pow(0.5, 1.25) * 32767));
 }
 
+TEST_F(DiskOutput, AnEightBitStereoWaveAtAnotherRate) {
+    fixtures::WaveSpec spec;
+    spec.rate = 11025;
+    spec.bits = 8;
+    spec.channels = 2;
+    const std::string pcm = fixtures::sineTonePcm(11025, 8, 2, 315.0, 0.6, 0.5);
+    Output out = play("low.wav", fixtures::waveFile(spec, pcm), 1.0f);
+    expectToneThenSilence(out, 315.0, 0.6, static_cast<int>(0.5 * 127.0 / 128.0 * 32767));
+}
+
 TEST_F(DiskOutput, AnOggToneStreamsToItsEnd) {
     const std::string pcm = fixtures::sineTonePcm(44100, 16, 2, 660.0, 1.0, 0.5);
     Output out = play("tone.ogg", fixtures::oggVorbisFile(pcm, 2, 44100), 1.0f);
