@@ -282,10 +282,13 @@ bool CSoundInstance::Refill(uint32_t signalled) {
     const uint32_t quarter = bufferBytes / 4;
     const uint32_t total = decoder->GetTotalBytes();
     if (streamPos > total) streamPos = total;
-    uint32_t n = std::min(streamPos + quarter, total) - streamPos;
+    auto bytesLeft = [&] {
+        return static_cast<uint32_t>(std::min<uint64_t>(uint64_t{streamPos} + quarter, total) - streamPos);
+    };
+    uint32_t n = bytesLeft();
     if (n == 0 && loop_) {
         Seek(0.0f);
-        n = std::min(streamPos + quarter, total) - streamPos;
+        n = bytesLeft();
     }
     const uint32_t q = (signalled + 1) % 4;
     if (n == 0) {
