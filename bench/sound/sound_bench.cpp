@@ -36,35 +36,51 @@ const std::vector<std::string>& oggFiles() {
 }
 
 double g_plainSeconds = 0, g_mixerSeconds = 0;
-int64_t g_plainRuns = 0, g_mixerRuns = 0;
 
-void BM_OggPlainRead(benchmark::State& state) {
-    const auto& files = oggFiles();
+// Plain ov_read of every file to its end.
+void decodePlain(const std::vector<std::string>& files) {
     std::vector<char> buffer(4096);
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        for (const std::string& bytes : files) {
-            fixtures::MemoryFile file("plain.ogg", bytes);
-            file.open();
-            ov_callbacks callbacks{};
-            callbacks.read_func = &SoundOggRead;
-            callbacks.seek_func = &SoundOggSeek;
-            callbacks.close_func = &SoundOggClose;
-            callbacks.tell_func = &SoundOggTell;
-            OggVorbis_File vf;
-            if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) < 0) state.SkipWithError("open");
-            int section = 0;
-            long n;
-            while ((n = ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section)) > 0)
-                benchmark::DoNotOptimize(buffer.data());
-            ov_clear(&vf);
-        }
-        g_plainSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        ++g_plainRuns;
+    for (const std::string& bytes : files) {
+        fixtures::MemoryFile file("plain.ogg", bytes);
+        file.open();
+        ov_callbacks callbacks{};
+        callbacks.read_func = &SoundOggRead;
+        callbacks.seek_func = &SoundOggSeek;
+        callbacks.close_func = &SoundOggClose;
+        callbacks.tell_func = &SoundOggTell;
+        OggVorbis_File vf;
+        if (ov_open_callbacks(&file, &vf, nullptr, 0, callbacks) < 0) std::abort();
+        int section = 0;
+        while (ov_read(&vf, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section) > 0)
+            benchmark::DoNotOptimize(buffer.data());
+        ov_clear(&vf);
     }
 }
 
-void BM_OggThroughMixerRefills(benchmark::State& state) {
+// Every file played once as a stream, each notification answered by the instance's mixer
+// step: the decoder, the refills and the buffer locks, as the mixer thread runs them.
+void decodeThroughRefills(CSoundManager& manager, fixtures::FakeSoundSystem& fake) {
+    std::vector<CSoundInstance*> playing;
+    for (int i = 0; i < kStreams; ++i) {
+        CSound* sound = manager.GetSound(("stream" + std::to_string(i) + ".ogg").c_str());
+        playing.push_back(sound->Play(false, 1.0f, 0.0f, 0.0f));
+    }
+    std::vector<fixtures::FakeSoundBuffer*> buffers(fake.device()->buffers.end() - kStreams,
+                                                    fake.device()->buffers.end());
+    for (uint32_t n = 0;; ++n) {
+        bool any = false;
+        for (int i = 0; i < kStreams; ++i) {
+            if (playing[i]->ended) continue;
+            any = true;
+            buffers[i]->fireNotification(n % 4);
+            playing[i]->Update();
+        }
+        if (!any) break;
+    }
+}
+
+// The two decodes alternate in each iteration, so both see the same machine load.
+void BM_OggMixerRefillsAgainstPlainRead(benchmark::State& state) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     const auto& files = oggFiles();
     fixtures::FakeSoundSystem fake;
@@ -74,33 +90,21 @@ void BM_OggThroughMixerRefills(benchmark::State& state) {
     zephra::filesystem::registerProvider(&provider);
     {
         CSoundManager manager;
-        SoundLockGuard hold;  // the test drives the refills; the mixer thread waits
+        SoundLockGuard hold;  // the benchmark drives the refills; the mixer thread waits
         for (auto _ : state) {
             auto t0 = std::chrono::steady_clock::now();
-            std::vector<CSoundInstance*> playing;
-            for (int i = 0; i < kStreams; ++i) {
-                CSound* sound = manager.GetSound(("stream" + std::to_string(i) + ".ogg").c_str());
-                playing.push_back(sound->Play(false, 1.0f, 0.0f, 0.0f));
-            }
-            std::vector<fixtures::FakeSoundBuffer*> buffers(fake.device()->buffers.end() - kStreams,
-                                                            fake.device()->buffers.end());
-            for (uint32_t n = 0;; ++n) {
-                bool any = false;
-                for (int i = 0; i < kStreams; ++i) {
-                    if (playing[i]->ended) continue;
-                    any = true;
-                    buffers[i]->fireNotification(n % 4);
-                    playing[i]->Update();
-                }
-                if (!any) break;
-            }
-            g_mixerSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            ++g_mixerRuns;
+            decodePlain(files);
+            auto t1 = std::chrono::steady_clock::now();
+            decodeThroughRefills(manager, fake);
+            auto t2 = std::chrono::steady_clock::now();
+            g_plainSeconds += std::chrono::duration<double>(t1 - t0).count();
+            g_mixerSeconds += std::chrono::duration<double>(t2 - t1).count();
             state.PauseTiming();
             manager.StopAll();
             manager.ReleaseAll();
             state.ResumeTiming();
         }
+        state.counters["mixer_over_plain"] = g_mixerSeconds / g_plainSeconds;
     }
     zephra::filesystem::unregisterProvider(&provider);
 }
@@ -160,8 +164,7 @@ void BM_MixerCpuEightStreams(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_OggPlainRead)->Unit(benchmark::kMillisecond)->MinTime(1.0);
-BENCHMARK(BM_OggThroughMixerRefills)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_OggMixerRefillsAgainstPlainRead)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 BENCHMARK(BM_MixerCpuIdle)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_MixerCpuEightStreams)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -169,12 +172,15 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     oggFiles();
     benchmark::RunSpecifiedBenchmarks();
-    if (g_plainRuns && g_mixerRuns) {
-        double ratio = (g_mixerSeconds / g_mixerRuns) / (g_plainSeconds / g_plainRuns);
+    if (g_plainSeconds > 0) {
+        double ratio = g_mixerSeconds / g_plainSeconds;
         std::printf("ogg decoding through the mixer refills / plain ov_read: %.3fx (target <= 1.15x)\n", ratio);
     }
     std::printf("process CPU while the mixer plays %d streams: %.2f%% of one core (target < 5%%); idle mixer %.2f%%\n",
                 kStreams, g_cpuShare * 100.0, g_idleShare * 100.0);
+    // The idle share is the mixer's 1 ms sleep between passes, a thousand wake-ups a second.
+    std::printf("of which the %d streams add %.2f%% of one core over the idle mixer\n", kStreams,
+                (g_cpuShare - g_idleShare) * 100.0);
     benchmark::Shutdown();
     return 0;
 }
