@@ -30,16 +30,16 @@ CSoundInstance::~CSoundInstance() {
 }
 
 void CSoundInstance::ReleaseBuffer() {
+    // Stopped first: a stopped buffer signals nothing, so no notification can reach an
+    // event while it is being closed.
+    if (buffer_) buffer_->Stop();
     for (uint32_t i = kEvents; i-- > 0;) {
         if (events_[i]) CloseHandle(events_[i]);
         events_[i] = nullptr;
     }
     if (notify_) notify_->Release();
     notify_ = nullptr;
-    if (buffer_) {
-        buffer_->Stop();
-        buffer_->Release();
-    }
+    if (buffer_) buffer_->Release();
     buffer_ = nullptr;
     eventCount = 0;
 }

@@ -231,13 +231,13 @@ public:
     }
 
     HRESULT Stop() override {
-        std::vector<HANDLE> stopEvents;
-        {
-            std::lock_guard<std::mutex> hold(core_->lock);
-            if (playing_) collectStopEvents(stopEvents);
-            playing_ = false;
+        std::lock_guard<std::mutex> hold(core_->lock);
+        if (playing_) {
+            std::vector<HANDLE> stopEvents;
+            collectStopEvents(stopEvents);
+            for (HANDLE event : stopEvents) SetEvent(event);
         }
-        for (HANDLE event : stopEvents) SetEvent(event);
+        playing_ = false;
         return DS_OK;
     }
 
@@ -392,7 +392,8 @@ void SDLCALL audioCallback(void* user, Uint8* stream, int length) {
     auto* core = static_cast<MixerCore*>(user);
     auto* out = reinterpret_cast<int16_t*>(stream);
     int frames = length / (2 * kOutputChannels);
-    // Events are signalled after the lock is dropped; the callback takes no other lock.
+    // Events are signalled before the lock is dropped: once Stop or Release has returned,
+    // no signal of that buffer can reach an event its owner is about to close.
     static thread_local std::vector<HANDLE> fired;
     fired.clear();
     {
@@ -405,8 +406,8 @@ void SDLCALL audioCallback(void* user, Uint8* stream, int length) {
             // Rounds to nearest without a library call: the offset keeps the value positive.
             out[i] = static_cast<int16_t>(static_cast<int32_t>(v + 32768.5f) - 32768);
         }
+        for (HANDLE event : fired) SetEvent(event);
     }
-    for (HANDLE event : fired) SetEvent(event);
 }
 
 class SoundDevice final : public IDirectSound {
