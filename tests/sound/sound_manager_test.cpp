@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <chrono>
 #include <string>
@@ -207,6 +208,34 @@ TEST(CSoundManager, GetSoundLoadsOnceAndRefusesWhatItCannotPlay) {
     EXPECT_TRUE(manager.sounds.empty());
     ASSERT_NE(manager.GetSound("take.wav"), nullptr);
     EXPECT_EQ(take->opens, 2);
+}
+
+TEST(CSoundInstance, SetMusicWaitsForTheLock) {
+    SoundRig rig;
+    rig.provider.add("theme.ogg", smallOgg());
+    CSoundManager& manager = rig.start();
+    manager.musicTarget = 0.5f;
+    manager.musicCurrent = 0.5f;
+    CSoundInstance* theme = manager.GetSound("theme.ogg")->Play(true, 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(theme, nullptr);
+    std::atomic<bool> done{false};
+    std::thread marker;
+    {
+        // As the mixer does during a pass: the flag and the volume it selects change
+        // only between passes.
+        SoundLockGuard hold;
+        marker = std::thread([&] {
+            theme->SetMusic();
+            done = true;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_FALSE(done.load());
+        EXPECT_FALSE(theme->music.load());
+    }
+    marker.join();
+    EXPECT_TRUE(theme->music.load());
+    SoundLockGuard hold;
+    EXPECT_EQ(rig.buffer(0)->volume, -752);
 }
 
 TEST(CSoundManager, StopAllKeepsTheSoundsLoaded) {
