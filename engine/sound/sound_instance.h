@@ -23,6 +23,8 @@ public:
     void ApplyVolume();
     void ApplyPan(float pan);
     void Seek(float seconds);
+    // The calls the game makes on the main thread take SoundLock, so none of them lands in
+    // the middle of a mixer step over the same instance.
     void SetMusic();
     void SetVolume(float volume);
     void SetPaused(bool paused);
