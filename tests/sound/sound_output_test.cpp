@@ -88,8 +88,12 @@ protected:
     std::string path_;
 };
 
-void expectToneThenSilence(const Output& out, double hz, double seconds, int expectedPeak) {
+// leadIn: the silence before the tone, from the output's opening (the play starts within a
+// callback of it); a stream starts after its first quarter second.
+void expectToneThenSilence(const Output& out, double hz, double seconds, int expectedPeak, double leadIn) {
     size_t start = firstLoud(out.left, 200);
+    EXPECT_GE(start / 44100.0, leadIn);
+    EXPECT_LT(start / 44100.0, leadIn + 0.1);
     ASSERT_LT(start, out.left.size());
     const size_t window = static_cast<size_t>(0.4 * 44100);
     ASSERT_GT(out.left.size(), start + static_cast<size_t>((seconds + 0.25) * 44100));
@@ -107,7 +111,7 @@ TEST_F(DiskOutput, AWaveToneAtHalfVolume) {
     const std::string pcm = fixtures::sineTonePcm(22050, 16, 1, 441.0, 0.6, 0.5);
     Output out = play("tone.wav", fixtures::waveFile(fixtures::WaveSpec{}, pcm), 0.5f);
     // Volume 0.5 is 2500 x log10(0.5) hundredths of a decibel: an amplitude of 0.5^1.25.
-    expectToneThenSilence(out, 441.0, 0.6, static_cast<int>(0.5 * std::pow(0.5, 1.25) * 32767));
+    expectToneThenSilence(out, 441.0, 0.6, static_cast<int>(0.5 * std::pow(0.5, 1.25) * 32767), 0.0);
 }
 
 TEST_F(DiskOutput, AnEightBitStereoWaveAtAnotherRate) {
@@ -117,13 +121,13 @@ TEST_F(DiskOutput, AnEightBitStereoWaveAtAnotherRate) {
     spec.channels = 2;
     const std::string pcm = fixtures::sineTonePcm(11025, 8, 2, 315.0, 0.6, 0.5);
     Output out = play("low.wav", fixtures::waveFile(spec, pcm), 1.0f);
-    expectToneThenSilence(out, 315.0, 0.6, static_cast<int>(0.5 * 127.0 / 128.0 * 32767));
+    expectToneThenSilence(out, 315.0, 0.6, static_cast<int>(0.5 * 127.0 / 128.0 * 32767), 0.0);
 }
 
 TEST_F(DiskOutput, AnOggToneStreamsToItsEnd) {
     const std::string pcm = fixtures::sineTonePcm(44100, 16, 2, 660.0, 1.0, 0.5);
     Output out = play("tone.ogg", fixtures::oggVorbisFile(pcm, 2, 44100), 1.0f);
-    expectToneThenSilence(out, 660.0, 1.0, static_cast<int>(0.5 * 32767));
+    expectToneThenSilence(out, 660.0, 1.0, static_cast<int>(0.5 * 32767), 0.25);
     // The whole second arrived, the last quarter included.
     size_t start = firstLoud(out.left, 200);
     size_t end = start;
