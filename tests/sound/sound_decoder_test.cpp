@@ -263,6 +263,23 @@ TEST(SoundFileOgg, AReadErrorDuringDecodingGivesNull) {
     EXPECT_EQ(g_reports.back(), "CSoundFileOgg::GetBytes|broken.ogg");
 }
 
+TEST(SoundFileOgg, AHoleInTheStreamIsAnError) {
+    ReportCapture reports;
+    std::string bytes = fixtures::oggVorbisFile(stereoTone(6.0), 2, 44100);
+    // Damage a stretch in the middle: those pages fail their checksum and leave a hole.
+    for (size_t i = bytes.size() / 2; i < bytes.size() / 2 + 64; ++i) bytes[i] = static_cast<char>(~bytes[i]);
+    fixtures::MemoryFile file("holed.ogg", bytes);
+    CSoundFileOgg ogg;
+    ogg.Open(&file);
+    ASSERT_TRUE(ogg.isOpen());
+    bool failed = false;
+    for (uint32_t at = 0; at + 44100 <= ogg.GetTotalBytes() && !failed; at += 44100)
+        failed = ogg.GetBytes(at, 44100) == nullptr;
+    EXPECT_TRUE(failed);
+    ASSERT_FALSE(g_reports.empty());
+    EXPECT_EQ(g_reports.back(), "CSoundFileOgg::GetBytes|holed.ogg");
+}
+
 TEST(SoundOggCallbacks, ReadSeekTellOverAFile) {
     fixtures::MemoryFile file("x.ogg", "0123456789");
     ASSERT_TRUE(file.open());
