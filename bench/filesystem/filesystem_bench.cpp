@@ -63,19 +63,19 @@ struct PakSetup {
     uint32_t streamOffset = 0;
 
     PakSetup() {
-        std::vector<fixtures::PakEntrySpec> specs;
+        std::vector<fixtures::PakEntryInput> inputs;
         for (int i = 0; i < kEntries; ++i) {
             std::string data = textLike(kEntrySize, i + 1);
             std::string block = paktool::makePakBlock(data);
             blocks.push_back(block.substr(1));
             sizes.push_back(static_cast<uint32_t>(data.size()));
-            specs.push_back({"c" + std::to_string(i) + ".xml", data, true, false});
-            specs.push_back({"cs" + std::to_string(i) + ".xml", data, true, true});
+            inputs.push_back({"c" + std::to_string(i) + ".xml", data, true, false});
+            inputs.push_back({"cs" + std::to_string(i) + ".xml", data, true, true});
         }
-        specs.push_back({"music.ogg", fixtures::noiseBytes(kStreamSize, 3), false, false});
-        specs.push_back({"musics.ogg", fixtures::noiseBytes(kStreamSize, 3), false, true});
+        inputs.push_back({"music.ogg", fixtures::noiseBytes(kStreamSize, 3), false, false});
+        inputs.push_back({"musics.ogg", fixtures::noiseBytes(kStreamSize, 3), false, true});
         path = dir.file("data.pak");
-        fixtures::writePak(path, specs);
+        fixtures::writePak(path, inputs);
         provider = std::make_unique<CCorvexPakProvider>(EngineString(dir.path().c_str()));
         streamOffset = dynamic_cast<CPakFile*>(provider->open("music.ogg"))->entry().dataOffset;
     }
