@@ -4,7 +4,7 @@
 #include "engine/core/vector_math.h"
 
 namespace zephra::video {
-class Sprite;
+struct Sprite;
 }
 class TextObject;
 class BitmapFont;

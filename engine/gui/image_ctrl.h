@@ -4,7 +4,7 @@
 #include "engine/gui/ctrl.h"
 
 namespace zephra::video {
-class Sprite;
+struct Sprite;
 }
 
 // A picture: one atlas frame stretched over the control.
