@@ -202,7 +202,8 @@ TEST_F(WindowFile, EntriesBeyondTheLimitAreReadAndDropped) {
     EXPECT_NE(window.findControl("c253"), nullptr);
     EXPECT_EQ(window.findControl("c254"), nullptr);
     EXPECT_TRUE(reports().empty());
-    EXPECT_FALSE(window.addControl(new CCtrl("extra")));  // the window does not take it
+    CCtrl extra("extra");
+    EXPECT_FALSE(window.addControl(&extra));  // the window does not take it
 }
 
 struct BrokenFile {
