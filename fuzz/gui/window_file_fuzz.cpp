@@ -5,7 +5,7 @@
 
 #include "engine/gui/dialog_box.h"
 #include "engine/platform/mouse.h"
-#include "tests/fixtures/memory_provider.h"
+#include "tests/fixtures/memory_file.h"
 
 namespace mouse = zephra::input::mouse;
 

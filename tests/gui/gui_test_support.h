@@ -7,7 +7,7 @@
 #include "engine/platform/keyboard.h"
 #include "engine/platform/mouse.h"
 #include "port/win32/win32_window.h"
-#include "tests/fixtures/memory_provider.h"
+#include "tests/fixtures/memory_file.h"
 
 namespace guitest {
 
