@@ -3,6 +3,10 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/gui/ctrl.h"
+#include "engine/video/sprite.h"
+#include "engine/video/texture_atlas.h"
+
 namespace gui {
 
 int32_t toPixel(float value) {
@@ -12,15 +16,50 @@ int32_t toPixel(float value) {
     return static_cast<int32_t>(value);
 }
 
-// Sprites and text objects are not available in this build yet: controls are created
-// without them and draw nothing.
-zephra::video::Sprite* createSprite(const char*, uint32_t) { return nullptr; }
-void destroySprite(zephra::video::Sprite*& sprite) { sprite = nullptr; }
-void setSpriteFrame(zephra::video::Sprite*, uint32_t) {}
-void setSpriteColour(zephra::video::Sprite*, uint32_t) {}
-void placeSprite(zephra::video::Sprite*, float, float, float, float) {}
-void updateSprite(zephra::video::Sprite*, float) {}
-void drawSprite(zephra::video::Sprite*) {}
+// Each sprite keeps its own atlas copy, deleted with it.
+zephra::video::Sprite* createSprite(const char* atlasName, uint32_t spriteFlags) {
+    if (!atlasName || !atlasName[0]) return nullptr;
+    zephra::video::TextureAtlas* atlas = zephra::video::TextureAtlas::load(atlasName);
+    if (!atlas) return nullptr;
+    auto* sprite = new zephra::video::Sprite(atlas);
+    sprite->flags = spriteFlags;
+    return sprite;
+}
+
+void destroySprite(zephra::video::Sprite*& sprite) {
+    if (!sprite) return;
+    delete sprite->atlas;
+    delete sprite;
+    sprite = nullptr;
+}
+
+void setSpriteFrame(zephra::video::Sprite* sprite, uint32_t frame) {
+    if (sprite) sprite->setFrame(frame);
+}
+
+void setSpriteColour(zephra::video::Sprite* sprite, uint32_t colour) {
+    if (sprite) sprite->colour = colour;
+}
+
+void placeSprite(zephra::video::Sprite* sprite, float x, float y, float w, float h) {
+    if (!sprite) return;
+    Vec2 size = backBufferSize();
+    sprite->x = toPixel(size.x * x);
+    sprite->y = toPixel(size.y * y);
+    sprite->width = toPixel(size.x * w);
+    sprite->height = toPixel(size.y * h);
+}
+
+void updateSprite(zephra::video::Sprite* sprite, float dt) {
+    if (sprite) sprite->update(dt);
+}
+
+void drawSprite(zephra::video::Sprite* sprite) {
+    if (sprite) sprite->draw();
+}
+
+// Text objects are not available in this build yet: text controls are created without
+// them and draw nothing.
 
 BitmapFont* findFont(const char*) { return nullptr; }
 TextObject* createTextObject(BitmapFont*) { return nullptr; }
