@@ -11,8 +11,4 @@ void RegisterImageReaders() {}
 
 void UnregisterImageReaders() {}
 
-void registerFontUnloadCallback() {}
-
-void releaseAllFonts() {}
-
 void SetFogEnabled(bool) {}

@@ -1,6 +1,7 @@
 #pragma once
 // Video operations the shell already calls, not built yet: the image readers, fonts and fog
 // come with their own work. The render device is the real one.
+#include "engine/video/bitmap_font.h"
 #include "engine/video/device.h"
 #include "port/win32/windows.h"
 
@@ -11,6 +12,4 @@ using zephra::video::ReleaseRenderDevice;
 void SetDefaultTextureFilters();
 void RegisterImageReaders();
 void UnregisterImageReaders();
-void registerFontUnloadCallback();
-void releaseAllFonts();
 void SetFogEnabled(bool on);
