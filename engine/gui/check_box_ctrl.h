@@ -7,7 +7,7 @@ namespace zephra::video {
 struct Sprite;
 }
 class TextObject;
-class BitmapFont;
+struct BitmapFont;
 
 struct GuiRect {
     float x = 0.0f, y = 0.0f, w = 0.0f, h = 0.0f;

@@ -4,7 +4,9 @@
 #include <limits>
 
 #include "engine/gui/ctrl.h"
+#include "engine/video/bitmap_font.h"
 #include "engine/video/sprite.h"
+#include "engine/video/text_object.h"
 #include "engine/video/texture_atlas.h"
 
 namespace gui {
@@ -58,21 +60,54 @@ void drawSprite(zephra::video::Sprite* sprite) {
     if (sprite) sprite->draw();
 }
 
-// Text objects are not available in this build yet: text controls are created without
-// them and draw nothing.
+BitmapFont* findFont(const char* name) { return (name && name[0]) ? getFont(name) : nullptr; }
 
-BitmapFont* findFont(const char*) { return nullptr; }
-TextObject* createTextObject(BitmapFont*) { return nullptr; }
-void releaseTextObject(TextObject*& text) { text = nullptr; }
-void setTextFont(TextObject*, BitmapFont*) {}
-void setTextText(TextObject*, const char16_t*) {}
-const char16_t* getTextText(const TextObject*) { return nullptr; }
-void setTextColour(TextObject*, uint32_t) {}
-void setTextAlignment(TextObject*, uint32_t) {}
-void setTextLineMode(TextObject*, uint32_t) {}
-void setTextOffset(TextObject*, float, float) {}
-void setTextBox(TextObject*, float, float, float, float) {}
-void layoutText(TextObject*) {}
-void drawText(TextObject*) {}
+TextObject* createTextObject(BitmapFont* font) { return new TextObject(font); }
+
+void releaseTextObject(TextObject*& text) {
+    if (!text) return;
+    text->release();
+    text = nullptr;
+}
+
+void setTextFont(TextObject* text, BitmapFont* font) {
+    if (text) text->setFont(font);
+}
+
+void setTextText(TextObject* text, const char16_t* value) {
+    if (text) text->setText(value ? value : u"");
+}
+
+const char16_t* getTextText(const TextObject* text) { return text ? text->text() : nullptr; }
+
+void setTextColour(TextObject* text, uint32_t colour) {
+    if (text) text->setColour(colour);
+}
+
+void setTextAlignment(TextObject* text, uint32_t alignment) {
+    if (text) text->setAlignment(alignment);
+}
+
+void setTextLineMode(TextObject* text, uint32_t lineMode) {
+    if (text) text->setLineMode(lineMode);
+}
+
+void setTextOffset(TextObject* text, float x, float y) {
+    if (text) text->setOffset(x, y);
+}
+
+void setTextBox(TextObject* text, float x, float y, float w, float h) {
+    if (!text) return;
+    text->setPosition(x, y);
+    text->setSize(w, h);
+}
+
+void layoutText(TextObject* text) {
+    if (text) text->layout();
+}
+
+void drawText(TextObject* text) {
+    if (text) text->draw();
+}
 
 }  // namespace gui

@@ -7,7 +7,7 @@ namespace zephra::video {
 struct Sprite;
 }
 class TextObject;
-class BitmapFont;
+struct BitmapFont;
 
 // What the controls draw with: sprites over rectangles in screen fractions and text
 // objects. Every call accepts null and then does nothing.

@@ -4,7 +4,7 @@
 #include "engine/gui/ctrl.h"
 
 class TextObject;
-class BitmapFont;
+struct BitmapFont;
 
 // Longest text a text object holds, without its terminator.
 constexpr uint32_t kGuiTextMax = 2047;

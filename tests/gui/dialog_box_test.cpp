@@ -46,7 +46,10 @@ TEST_F(MessageBox, YesNoQuestionShowsOnlyYesAndNo) {
     for (const char* name : {"mb_btn_ok2", "mb_btn_ok", "mb_btn_cancel"}) EXPECT_TRUE(isHidden(box, name)) << name;
     for (const char* name : {"mb_btn_yes", "mb_btn_no"}) EXPECT_FALSE(isHidden(box, name)) << name;
     EXPECT_EQ(box.visible, 0);  // the caller opens it
-    box.setYesNo(nullptr);      // no text is an empty text
+    ASSERT_NE(box.getText(), nullptr);
+    EXPECT_EQ(std::u16string(box.getText()), u"Leave the game?");
+    box.setYesNo(nullptr);  // no text is an empty text
+    EXPECT_EQ(std::u16string(box.getText()), u"");
     EXPECT_EQ(box.mode, CDialogBox::kModeYesNo);
 }
 

@@ -8,6 +8,7 @@
 #include "engine/gui/image_ctrl.h"
 #include "engine/gui/slider_ctrl.h"
 #include "engine/gui/text_ctrl.h"
+#include "engine/video/text_object.h"
 #include "tests/fixtures/window_file_writer.h"
 #include "tests/gui/gui_test_support.h"
 
@@ -63,6 +64,14 @@ TEST_F(WindowFile, EveryControlKindIsReadWithItsFields) {
     // The thumb is centred on the value along the track and on the track's height.
     EXPECT_FLOAT_EQ(slider->thumb.x, 0.5f * 0.9f + 0.05f - 0.05f);
     EXPECT_FLOAT_EQ(slider->thumb.y, 0.25f);
+
+    auto* title = dynamic_cast<CTextCtrl*>(window.findControl("title"));
+    ASSERT_NE(title, nullptr);
+    ASSERT_NE(title->getText(), nullptr);
+    EXPECT_EQ(std::u16string(title->getText()), u"Options");
+    EXPECT_EQ(title->colour, 0xFFFFFF00u);
+    ASSERT_NE(box->textObject, nullptr);
+    EXPECT_EQ(std::u16string(box->textObject->text()), u"Full screen");
 
     EXPECT_NE(dynamic_cast<CDragBtnCtrl*>(window.findControl("token")), nullptr);
     EXPECT_NE(dynamic_cast<CDrag3DCtrl*>(window.findControl("spinner")), nullptr);
@@ -176,8 +185,12 @@ TEST_F(WindowFile, OverlongTextsAreCutAndTheReaderStaysInStep) {
     CGuiWindow window("long.wnd");
     ASSERT_EQ(window.count, 3u);
     EXPECT_TRUE(reports().empty());
-    EXPECT_EQ(dynamic_cast<CTextCtrl*>(window.controls[0])->colour, 0xFF00FF00u);
-    EXPECT_EQ(dynamic_cast<CCheckBoxCtrl*>(window.controls[1])->checked, 1);
+    auto* text = dynamic_cast<CTextCtrl*>(window.controls[0]);
+    EXPECT_EQ(text->colour, 0xFF00FF00u);
+    EXPECT_EQ(std::u16string(text->getText()), std::u16string(2047, u'a'));
+    auto* check = dynamic_cast<CCheckBoxCtrl*>(window.controls[1]);
+    EXPECT_EQ(check->checked, 1);
+    EXPECT_EQ(std::u16string(check->textObject->text()), std::u16string(2047, u'b'));
     auto* after = dynamic_cast<CImageCtrl*>(window.controls[2]);
     ASSERT_NE(after, nullptr);
     EXPECT_STREQ(after->name, "after");
