@@ -1,4 +1,4 @@
-// A window of pictures, buttons, a check box and a slider drawn through the real render
+// A window of pictures, texts, buttons, a check box and a slider drawn through the real render
 // device, compared with its golden image. NL_UPDATE_GOLDEN=1 writes the golden image anew.
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include "engine/gui/image_ctrl.h"
 #include "engine/gui/slider_ctrl.h"
 #include "engine/platform/mouse.h"
+#include "engine/video/bitmap_font.h"
 #include "engine/video/dds_image_reader.h"
 #include "engine/video/image_reader.h"
 #include "engine/video/not_yet_built.h"
@@ -21,13 +22,15 @@
 #include "tests/fixtures/image_writers.h"
 #include "tests/fixtures/memory_file.h"
 #include "tests/fixtures/window_file_writer.h"
+#include "tests/render/font_fixture.h"
 
 using namespace fixtures;
 
 namespace {
 
-constexpr int kWidth = 256;
-constexpr int kHeight = 192;
+// Text objects lay out on the 1024 x 768 screen whatever the back buffer, as the game's is.
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
 
 // Pixels as B, G, R, A bytes; each 16 x 16 frame of the parts atlas has a 3-pixel border
 // of one colour around another, so a frame cut or stretched wrongly shows.
@@ -75,6 +78,10 @@ std::string windowFile() {
     box.uncheckedFrame = 3;
     box.checkedFrame = 2;
     box.checked = 1;
+    box.checkedColour = 0xFFFFC0C0u;
+    box.font = "glyphs";
+    box.labelText = u"sound";
+    box.label = {0.375f, 0.25f, 0.625f, 0.5f};
     w.checkBox({"check", "panel", 0.125f, 0.5f, 0.5f, 0.125f}, box);
     WndSlider slider;
     slider.atlas = "parts";
@@ -86,6 +93,11 @@ std::string windowFile() {
     slider.thumbW = 0.125f;
     slider.thumbH = 1.0f;
     w.slider({"slider", "panel", 0.125f, 0.6875f, 0.75f, 0.125f}, slider);
+    // Glyphs of the test font are plain boxes: the layout, colours and clipping show.
+    w.text({"title", "panel", 0.125f, 0.0625f, 0.75f, 0.0625f},
+           {"glyphs", u"title ^900red^C 42", 0xFFFFFF40u, 2, 0, 2.0f, 0.0f});
+    w.textButton({"more", "panel", 0.125f, 0.3125f, 0.3125f, 0.125f}, {"glyphs", u"more words to wrap", 0xFF80C0FFu, 0, 2},
+                 {0xFF00FF00u, 0xFFFF0000u, 0xFF808080u});
     // A flipped, additive picture over the panel's corner.
     w.image({"glow", "", 0.75f, 0.75f, 0.1875f, 0.1875f}, {"parts", 1 | 4, 1, 0xFFFFFFFFu});
     return w.bytes();
@@ -98,10 +110,36 @@ std::string toTga(const std::vector<uint32_t>& argb) {
     image.width = kWidth;
     image.height = kHeight;
     image.depth = 24;
+    image.rle = true;
     for (uint32_t c : argb)
         image.pixels.insert(image.pixels.end(),
                             {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16)});
     return writeTga(image);
+}
+
+// The pixels of a run-length 24-bit TGA with its origin at the top left, as 0xRRGGBB.
+std::vector<uint32_t> fromTga(const std::string& file) {
+    std::vector<uint32_t> out;
+    if (file.size() < 18) return out;
+    size_t at = 18 + static_cast<uint8_t>(file[0]);
+    const size_t count = static_cast<size_t>(kWidth) * kHeight;
+    auto pixel = [&](size_t i) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(file[i])) |
+               static_cast<uint32_t>(static_cast<uint8_t>(file[i + 1])) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(file[i + 2])) << 16;
+    };
+    while (out.size() < count && at < file.size()) {
+        uint8_t header = static_cast<uint8_t>(file[at++]);
+        size_t n = (header & 0x7F) + 1u;
+        if (header & 0x80) {
+            if (at + 3 > file.size()) break;
+            out.insert(out.end(), n, pixel(at));
+            at += 3;
+        } else {
+            for (size_t k = 0; k < n && at + 3 <= file.size(); ++k, at += 3) out.push_back(pixel(at));
+        }
+    }
+    return out;
 }
 
 TEST(GuiRender, WindowMatchesItsGoldenImage) {
@@ -123,14 +161,15 @@ TEST(GuiRender, WindowMatchesItsGoldenImage) {
         files.add("parts.tga", partsAtlasImage());
         files.add("panel.tga", panelImage());
         files.add("gui.wnd", windowFile());
+        addTestFont(files, "glyphs", 10, 16);
 
         CGuiWindow window("gui.wnd");
-        ASSERT_EQ(window.count, 8u);
+        ASSERT_EQ(window.count, 10u);
         window.findControl("hidden")->flags |= kCtrlHidden;
         window.findControl("disabled")->flags |= kCtrlDisabled;
         window.setVisible(true);
         zephra::input::mouse::reset();
-        zephra::input::mouse::updatePosition({70, 40});  // over "hovered"
+        zephra::input::mouse::updatePosition({280, 160});  // over "hovered"
         window.update(0.0f);
         EXPECT_EQ(dynamic_cast<CImageBtnCtrl*>(window.findControl("hovered"))->getState(), CImageBtnCtrl::kHover);
 
@@ -145,12 +184,12 @@ TEST(GuiRender, WindowMatchesItsGoldenImage) {
         if (std::getenv("NL_UPDATE_GOLDEN")) {
             ASSERT_TRUE(writeFile(goldenPath(), toTga(pixels)));
         }
-        std::string golden = readFile(goldenPath());
-        ASSERT_EQ(golden.size(), 18u + kWidth * kHeight * 3) << "golden image missing: run with NL_UPDATE_GOLDEN=1";
+        std::vector<uint32_t> golden = fromTga(readFile(goldenPath()));
+        ASSERT_EQ(golden.size(), pixels.size()) << "golden image missing: run with NL_UPDATE_GOLDEN=1";
         int worst = 0, differing = 0;
-        for (int i = 0; i < kWidth * kHeight; ++i)
+        for (size_t i = 0; i < pixels.size(); ++i)
             for (int k = 0; k < 3; ++k) {
-                int want = static_cast<uint8_t>(golden[18 + i * 3 + k]);
+                int want = static_cast<int>((golden[i] >> (8 * k)) & 0xFF);
                 int got = static_cast<int>((pixels[i] >> (8 * k)) & 0xFF);
                 int d = std::abs(want - got);
                 if (d > 2) ++differing;
@@ -160,6 +199,7 @@ TEST(GuiRender, WindowMatchesItsGoldenImage) {
         if (differing) writeFile(std::string(NL_BINARY_DIR) + "/gui_window_actual.tga", toTga(pixels));
         zephra::input::mouse::reset();
     }
+    releaseAllFonts();
     ImageReaderTable::remove(&dds);
     ImageReaderTable::remove(&tga);
     zephra::video::CurrentDevice = nullptr;
