@@ -198,8 +198,9 @@ TEST(GuiRender, WindowMatchesItsGoldenImage) {
         EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
         if (differing) writeFile(std::string(NL_BINARY_DIR) + "/gui_window_actual.tga", toTga(pixels));
         zephra::input::mouse::reset();
+        // Fonts hold textures read from the provider's files.
+        releaseAllFonts();
     }
-    releaseAllFonts();
     ImageReaderTable::remove(&dds);
     ImageReaderTable::remove(&tga);
     zephra::video::CurrentDevice = nullptr;
