@@ -60,7 +60,10 @@ public:
     // Makes this device's context current; false once its window is gone.
     bool makeCurrent();
     // GL bindings of texture units were disturbed (an upload): rebind before the next draw.
-    void texturesChanged() { dirty_ |= kStages; }
+    void texturesChanged() {
+        dirty_ |= kStages;
+        stageTextureDirty_ = 0xFF;
+    }
     // Reads a level of a render-target texture, rows top first, in its own format.
     void readPixels(GlTexture* texture, UINT level, void* out);
     GLuint whiteTexture() const { return white_; }
@@ -94,6 +97,7 @@ private:
     void prepareDraw(bool pretransformed);
     void applyRaster();
     void applyStages();
+    void bindStage(UINT stage);
     void applyTransforms(bool pretransformed);
     void applyLights();
     void applyFog(bool pretransformed);
@@ -143,6 +147,10 @@ private:
     bool glLit_ = false;
     int glColorMaterial_ = -1;
     UINT activeStages_ = 0;
+    // Stages whose binding and sampling, or whose combiner, must be sent again.
+    uint32_t stageTextureDirty_ = 0xFF, stageCombinerDirty_ = 0xFF;
+    UINT glActiveStages_ = 0;     // stages enabled in GL
+    bool stagesUnknown_ = true;  // GL's unit states are not known: send all
     GLint glActiveClient_ = -1;
     bool bgraColors_ = false;
     std::vector<uint8_t> colorScratch_;

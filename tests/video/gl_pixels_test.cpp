@@ -157,6 +157,14 @@ TEST_F(GlPixels, StageZeroModulatesVertexColourAndTexture) {
     DrawQuad(d_, 30, 60, 2, 1, 0xFF000000);
     d_->setTextureStageState(0, 0, 6);
     DrawQuad(d_, 30, 70, 2, 1, 0xFF000040);
+    d_->setTextureStageState(0, 0, 4);  // MODULATE2X
+    DrawQuad(d_, 30, 80, 2, 1, 0xFF404040);
+    w_.d3d()->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00C0FF);
+    d_->setTextureStageState(0, 0, 1);  // SELECTARG1 of the texture factor
+    d_->setTextureStageState(0, 1, 3);
+    DrawQuad(d_, 30, 90, 2, 1);
+    d_->setTextureStageState(0, 1, 0);
+    d_->setTextureStageState(0, 0, 3);
     read();
     EXPECT_TRUE(Near(at(30, 30), 0x804000, 2));
     EXPECT_TRUE(Near(at(31, 30), 0x808080, 2));
@@ -164,6 +172,8 @@ TEST_F(GlPixels, StageZeroModulatesVertexColourAndTexture) {
     EXPECT_TRUE(Near(at(31, 50), 0x3366CC, 1));
     EXPECT_EQ(at(30, 60), 0xFF8000u);
     EXPECT_TRUE(Near(at(30, 70), 0xFF8040, 1));
+    EXPECT_TRUE(Near(at(30, 80), 0x804000, 2));
+    EXPECT_EQ(at(30, 90), 0x00C0FFu);
     d_->unregisterTexture(t);
     t->release();
 }
@@ -420,4 +430,25 @@ TEST(GlFullScreen, FullScreenBackBufferIsTheLogicalScreen) {
     EXPECT_TRUE(d->isCreated());
     d->release();
     DestroyWindow(window);
+}
+
+TEST_F(GlPixels, PretransformedDepthIsTheDepthBufferValue) {
+    d_->setTexture(0, nullptr);
+    auto quadAt = [&](float z, uint32_t colour, float x) {
+        ScreenVertex v[4] = {{x - 0.5f, 99.5f, z, 1, colour, 0, 0},
+                             {x + 9.5f, 99.5f, z, 1, colour, 0, 0},
+                             {x - 0.5f, 109.5f, z, 1, colour, 0, 0},
+                             {x + 9.5f, 109.5f, z, 1, colour, 0, 0}};
+        d_->drawPrimitiveUP(43, 4, 2, v, sizeof(ScreenVertex));
+    };
+    quadAt(0.3f, 0xFFFF0000, 100);
+    quadAt(0.5f, 0xFF00FF00, 100);  // behind: hidden (less-or-equal)
+    quadAt(0.3f, 0xFFFF0000, 120);
+    quadAt(0.2f, 0xFF00FF00, 120);  // in front
+    d_->setRenderState(0, 0);       // depth test off: drawn whatever its depth
+    quadAt(0.9f, 0xFF0000FF, 140);
+    read();
+    EXPECT_EQ(at(105, 105), 0xFF0000u);
+    EXPECT_EQ(at(125, 105), 0x00FF00u);
+    EXPECT_EQ(at(145, 105), 0x0000FFu);
 }
