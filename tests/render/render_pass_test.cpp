@@ -100,7 +100,7 @@ protected:
 
     fixtures::RecordingDevice* device = nullptr;
     ReaderSetup readers;
-    fixtures::MemoryProvider files;
+    fixtures::RegisteredFiles files;
     std::unique_ptr<zephra::video::TextureAtlas> atlas;
     std::vector<std::unique_ptr<Sprite>> sprites;
 };
