@@ -5,12 +5,12 @@
 
 #include "engine/gui/dialog_box.h"
 #include "engine/platform/mouse.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 
 namespace mouse = zephra::input::mouse;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    fixtures::MemoryProvider files;
+    fixtures::RegisteredFiles files;
     files.add("messagebox.wnd", std::string(reinterpret_cast<const char*>(data), size));
     CDialogBox box;
     if (box.count > CGuiWindow::kMaxControls) std::abort();

@@ -170,7 +170,23 @@ void SetCombiner(bool alpha, DWORD op, DWORD arg0, DWORD arg1, DWORD arg2) {
 
 GlDevice::GlDevice(HWND window, SDL_Window* sdl) : window_(window), sdl_(sdl) {}
 
-GlDevice::~GlDevice() {
+GlDevice::~GlDevice() = default;
+
+ULONG GlDevice::Release() {
+    ULONG left = --external_;
+    if (left == 0) {
+        ++internal_;  // resources let go during the shutdown must not delete the device under it
+        shutdown();
+        releaseInternal();
+    }
+    return left;
+}
+
+void GlDevice::releaseInternal() {
+    if (--internal_ == 0 && external_ == 0) delete this;
+}
+
+void GlDevice::shutdown() {
     for (IDirect3DBaseTexture8*& t : textures_)
         if (t) {
             t->Release();
@@ -178,19 +194,25 @@ GlDevice::~GlDevice() {
         }
     if (stream_) stream_->Release();
     if (indices_) indices_->Release();
+    stream_ = nullptr;
+    indices_ = nullptr;
     bool live = makeCurrent();
     if (renderTarget_) renderTarget_->Release();
     if (depthStencil_) depthStencil_->Release();
     if (backSurface_) backSurface_->Release();
     if (autoDepth_) autoDepth_->Release();
     if (backBuffer_) backBuffer_->Release();
+    renderTarget_ = depthStencil_ = backSurface_ = autoDepth_ = nullptr;
+    backBuffer_ = nullptr;
     if (live) {
         if (white_) glDeleteTextures(1, &white_);
         if (drawFbo_) glDeleteFramebuffers(1, &drawFbo_);
         if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
     }
+    white_ = drawFbo_ = readFbo_ = 0;
     if (g_current == this) g_current = nullptr;
     if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
 }
 
 bool GlDevice::makeCurrent() {

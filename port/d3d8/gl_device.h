@@ -4,8 +4,16 @@
 
 namespace d3d8gl {
 
-class GlDevice final : public RefCounted<IDirect3DDevice8> {
+// Counted twice, as Direct3D does: users hold the device itself, and every resource holds it
+// internally. When the users' count reaches zero the device lets go of its bindings and its
+// context; the object goes once no resource refers to it any more.
+class GlDevice final : public IDirect3DDevice8 {
 public:
+    ULONG AddRef() override { return ++external_; }
+    ULONG Release() override;
+    void retain() { ++internal_; }
+    void releaseInternal();
+
     GlDevice(HWND window, SDL_Window* sdl);
     // Makes the context and the back buffer; false leaves the device unusable.
     bool create(const D3DPRESENT_PARAMETERS& parameters);
@@ -70,6 +78,10 @@ public:
 
 private:
     ~GlDevice() override;
+    void shutdown();
+
+    ULONG external_ = 1;
+    ULONG internal_ = 0;
 
     enum Dirty : uint32_t {
         kRaster = 1u << 0,

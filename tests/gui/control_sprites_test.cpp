@@ -25,7 +25,7 @@ protected:
     }
     ReaderSetup readers;
     ReportLog reports;
-    MemoryProvider files;
+    RegisteredFiles files;
 };
 
 TEST_F(ControlSprites, PicturesArePlacedInWholePixelsAndKeepFramesTheAtlasHas) {

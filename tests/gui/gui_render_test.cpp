@@ -1,5 +1,5 @@
 // A window of pictures, texts, buttons, a check box and a slider drawn through the real render
-// device, compared with its golden image. NL_UPDATE_GOLDEN=1 writes the golden image anew.
+// device, compared with its golden picture. NL_UPDATE_GOLDEN=1 writes the picture anew.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -20,9 +20,10 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/gl_test_window.h"
 #include "tests/fixtures/image_writers.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 #include "tests/fixtures/window_file_writer.h"
 #include "tests/render/font_fixture.h"
+#include "tests/render/golden_png.h"
 
 using namespace fixtures;
 
@@ -103,44 +104,7 @@ std::string windowFile() {
     return w.bytes();
 }
 
-std::string goldenPath() { return std::string(NL_SOURCE_DIR) + "/tests/gui/golden/window.tga"; }
-
-std::string toTga(const std::vector<uint32_t>& argb) {
-    TgaImage image;
-    image.width = kWidth;
-    image.height = kHeight;
-    image.depth = 24;
-    image.rle = true;
-    for (uint32_t c : argb)
-        image.pixels.insert(image.pixels.end(),
-                            {static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16)});
-    return writeTga(image);
-}
-
-// The pixels of a run-length 24-bit TGA with its origin at the top left, as 0xRRGGBB.
-std::vector<uint32_t> fromTga(const std::string& file) {
-    std::vector<uint32_t> out;
-    if (file.size() < 18) return out;
-    size_t at = 18 + static_cast<uint8_t>(file[0]);
-    const size_t count = static_cast<size_t>(kWidth) * kHeight;
-    auto pixel = [&](size_t i) {
-        return static_cast<uint32_t>(static_cast<uint8_t>(file[i])) |
-               static_cast<uint32_t>(static_cast<uint8_t>(file[i + 1])) << 8 |
-               static_cast<uint32_t>(static_cast<uint8_t>(file[i + 2])) << 16;
-    };
-    while (out.size() < count && at < file.size()) {
-        uint8_t header = static_cast<uint8_t>(file[at++]);
-        size_t n = (header & 0x7F) + 1u;
-        if (header & 0x80) {
-            if (at + 3 > file.size()) break;
-            out.insert(out.end(), n, pixel(at));
-            at += 3;
-        } else {
-            for (size_t k = 0; k < n && at + 3 <= file.size(); ++k, at += 3) out.push_back(pixel(at));
-        }
-    }
-    return out;
-}
+std::string goldenPath() { return std::string(NL_SOURCE_DIR) + "/tests/gui/golden/window.png"; }
 
 TEST(GuiRender, WindowMatchesItsGoldenImage) {
     GlTestWindow screen(kWidth, kHeight);
@@ -154,7 +118,7 @@ TEST(GuiRender, WindowMatchesItsGoldenImage) {
     ImageReaderTable::add(&dds);
     SetDefaultTextureFilters();
     {
-        MemoryProvider files;
+        RegisteredFiles files;
         fixtures::AtlasFile atlas;
         atlas.frames = {{0, 0, 16, 16}, {16, 0, 16, 16}, {32, 0, 16, 16}, {48, 0, 16, 16}};
         files.add("parts.dat", writeAtlas(atlas));
@@ -181,22 +145,26 @@ TEST(GuiRender, WindowMatchesItsGoldenImage) {
         std::vector<uint32_t> pixels = screen.readBack();
         ASSERT_EQ(pixels.size(), static_cast<size_t>(kWidth * kHeight));
 
-        if (std::getenv("NL_UPDATE_GOLDEN")) {
-            ASSERT_TRUE(writeFile(goldenPath(), toTga(pixels)));
+        GoldenImage picture;
+        picture.width = kWidth;
+        picture.height = kHeight;
+        for (uint32_t c : pixels) picture.pixels.push_back(c & 0xFFFFFFu);
+        if (UpdateGoldenImages()) {
+            ASSERT_TRUE(writeFile(goldenPath(), EncodeGoldenPng(picture)));
         }
-        std::vector<uint32_t> golden = fromTga(readFile(goldenPath()));
-        ASSERT_EQ(golden.size(), pixels.size()) << "golden image missing: run with NL_UPDATE_GOLDEN=1";
+        GoldenImage golden;
+        ASSERT_TRUE(DecodeGoldenPng(readFile(goldenPath()), &golden)) << "no golden image: run with NL_UPDATE_GOLDEN=1";
+        ASSERT_EQ(golden.pixels.size(), picture.pixels.size());
         int worst = 0, differing = 0;
-        for (size_t i = 0; i < pixels.size(); ++i)
+        for (size_t i = 0; i < picture.pixels.size(); ++i)
             for (int k = 0; k < 3; ++k) {
-                int want = static_cast<int>((golden[i] >> (8 * k)) & 0xFF);
-                int got = static_cast<int>((pixels[i] >> (8 * k)) & 0xFF);
-                int d = std::abs(want - got);
+                int d = std::abs(static_cast<int>((golden.pixels[i] >> (8 * k)) & 0xFF) -
+                                 static_cast<int>((picture.pixels[i] >> (8 * k)) & 0xFF));
                 if (d > 2) ++differing;
                 if (d > worst) worst = d;
             }
         EXPECT_EQ(differing, 0) << "worst channel difference " << worst;
-        if (differing) writeFile(std::string(NL_BINARY_DIR) + "/gui_window_actual.tga", toTga(pixels));
+        if (differing) writeFile(std::string(NL_BINARY_DIR) + "/gui_window_actual.png", EncodeGoldenPng(picture));
         zephra::input::mouse::reset();
         // Fonts hold textures read from the provider's files.
         releaseAllFonts();

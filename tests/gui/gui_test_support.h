@@ -7,7 +7,7 @@
 #include "engine/platform/keyboard.h"
 #include "engine/platform/mouse.h"
 #include "port/win32/win32_window.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 
 namespace guitest {
 
@@ -72,7 +72,7 @@ protected:
         return fired;
     }
 
-    fixtures::MemoryProvider files;
+    fixtures::RegisteredFiles files;
 };
 
 }  // namespace guitest
