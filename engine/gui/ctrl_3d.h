@@ -1,0 +1,37 @@
+#pragma once
+#include <cstdint>
+
+#include "engine/core/vector_math.h"
+#include "engine/gui/drag_ctrl.h"
+
+class CMeshInstance;
+
+// A mesh shown in its own viewport over the control's rectangle.
+class C3DCtrl : public virtual CCtrl {
+public:
+    C3DCtrl();
+
+    void render() override;
+    bool load(zephra::filesystem::BoundedReader& reader) override;
+    bool update(float dt) override;
+
+    virtual void setColour(uint32_t newColour);
+
+    // Not owned.
+    CMeshInstance* meshInstance = nullptr;
+    uint32_t colour = 0xFFFFFFFFu;
+    Mat4 transform;
+    float viewRadius = 0.0f;
+};
+
+// A 3-D control that turns slowly while it is not dragged and fires on a click.
+class CDrag3DCtrl : public CDragCtrl, public C3DCtrl {
+public:
+    CDrag3DCtrl();
+
+    void render() override;
+    bool load(zephra::filesystem::BoundedReader& reader) override;
+    bool update(float dt) override;
+
+    float spinAngle = 0.0f;
+};
