@@ -3,3 +3,9 @@
 void RegisterMeshReader() {}
 
 void UnregisterMeshReader() {}
+
+zephra::video::Texture* LoadMaterialTexture(const char*) {
+    return nullptr;
+}
+
+void ReleaseMaterialTexture(zephra::video::Texture*) {}
