@@ -5,7 +5,6 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "engine/app/game_app.h"
 #include "engine/filesystem/bounded_reader.h"
 #include "engine/filesystem/file.h"
 #include "engine/filesystem/storage_file.h"
@@ -18,7 +17,15 @@
 using zephra::filesystem::BoundedReader;
 namespace video = zephra::video;
 
+// The shell's running time. The shell sits above this layer, so the reference is weak:
+// a program without the shell (a tool, a fuzz target) scrolls by time 0.
+extern float EngineTime __attribute__((weak));
+
 namespace {
+
+float ScrollTime() {
+    return &EngineTime ? EngineTime : 0.0f;
+}
 
 // Engine state numbers of the device.
 enum RenderStateKind : uint32_t {
@@ -32,7 +39,7 @@ enum StageKind : uint32_t {
 enum SamplerKind : uint32_t { kSsAddressU = 0, kSsAddressV = 1, kSsMag = 3, kSsMin = 4, kSsMip = 5 };
 constexpr uint32_t kOpModulate = 3;
 constexpr uint32_t kArgDiffuse = 0, kArgTexture = 2;
-constexpr uint32_t kCullNone = 0, kCullCcw = 2;
+constexpr uint32_t kCullModeNone = 0, kCullModeCcw = 2;
 constexpr uint32_t kCmpLessEqual = 3, kCmpGreater = 4, kCmpAlways = 7;
 constexpr uint32_t kBlendOne = 1, kBlendSrcAlpha = 4, kBlendInvSrcAlpha = 5;
 constexpr uint32_t kFilterNone = 0, kFilterLinear = 2;
@@ -192,7 +199,7 @@ void CMaterial::apply(const RenderContext& context) const {
     device->setTextureStageState(0, kTsColourOp, kOpModulate);
     device->setTextureStageState(0, kTsColourArg1, kArgTexture);
     device->setTextureStageState(0, kTsColourArg2, kArgDiffuse);
-    device->setRenderState(kRsCull, (flags & kCullCcw) ? kCullCcw : kCullNone);
+    device->setRenderState(kRsCull, (flags & kCullCcw) ? kCullModeCcw : kCullModeNone);
     device->setRenderState(kRsDepth, 1);
     device->setRenderState(kRsDepthFunc, (flags & kDepthTest) ? kCmpLessEqual : kCmpAlways);
     device->setRenderState(kRsDepthWrite, 1);
@@ -223,8 +230,9 @@ void CMaterial::apply(const RenderContext& context) const {
 
     if (scrollU != 0.0f || scrollV != 0.0f) {
         video::Mat4 scroll;
-        scroll.m[8] = EngineTime * scrollU;
-        scroll.m[9] = EngineTime * scrollV;
+        const float time = ScrollTime();
+        scroll.m[8] = time * scrollU;
+        scroll.m[9] = time * scrollV;
         device->setTransformCached(kTransformTexture0, &scroll);
         device->setTextureStageState(0, kTsTransformFlags, kTextureCount2);
     } else {
