@@ -9,9 +9,9 @@
 #include "engine/filesystem/file.h"
 #include "engine/filesystem/storage_file.h"
 #include "engine/scene3d/mesh_instance.h"
-#include "engine/scene3d/not_yet_built.h"
 #include "engine/video/device.h"
 #include "engine/video/texture.h"
+#include "engine/video/textures_manager.h"
 #include "port/d3d8/d3d8.h"
 
 using zephra::filesystem::BoundedReader;
@@ -64,15 +64,15 @@ D3DCOLORVALUE ColourValue(uint32_t rgb, float alpha) {
 }  // namespace
 
 CMaterial::~CMaterial() {
-    if (texture) ReleaseMaterialTexture(texture);
+    if (texture) video::texturesmanager::releaseTexture(texture);
 }
 
 void CMaterial::setMap(const char* fileName) {
     mapName.assign(fileName);
-    video::Texture* loaded = mapName.empty() ? nullptr : LoadMaterialTexture(mapName.c_str());
+    video::Texture* loaded = mapName.empty() ? nullptr : video::texturesmanager::loadTexture(mapName.c_str());
     if (loaded && video::CurrentDevice && !video::CurrentDevice->isTextureRegistered(loaded))
         video::CurrentDevice->registerTexture(loaded);
-    if (texture) ReleaseMaterialTexture(texture);
+    if (texture) video::texturesmanager::releaseTexture(texture);
     texture = loaded;
 }
 

@@ -4,8 +4,3 @@ void RegisterMeshReader() {}
 
 void UnregisterMeshReader() {}
 
-zephra::video::Texture* LoadMaterialTexture(const char*) {
-    return nullptr;
-}
-
-void ReleaseMaterialTexture(zephra::video::Texture*) {}

@@ -10,6 +10,7 @@
 #include "engine/scene3d/animation_track.h"
 #include "engine/scene3d/skeleton.h"
 #include "tests/fixtures/mesh_writer.h"
+#include "tests/fixtures/memory_file.h"
 #include "tests/scene3d/test_support.h"
 
 using namespace meshtool;
@@ -127,7 +128,7 @@ TEST(SampleTrack, RefusesWhatItCannotPlay) {
 }
 
 TEST(SampleTrack, LoadsFromAFileAndNamesItselfAfterIt) {
-    scene3dtest::MemoryFile file("anims/walk.mea", buildMea(Ramp()));
+    fixtures::MemoryFile file("anims/walk.mea", buildMea(Ramp()));
     std::unique_ptr<CSampleTrack> t(CSampleTrack::load(&file));
     ASSERT_TRUE(t);
     EXPECT_STREQ(t->name(), "walk.mea");

@@ -14,6 +14,7 @@
 #include "engine/video/index_buffer.h"
 #include "engine/video/vertex_buffer.h"
 #include "tests/fixtures/mesh_writer.h"
+#include "tests/fixtures/memory_file.h"
 #include "tests/scene3d/test_support.h"
 
 using fixtures::MeshFileSpec;
@@ -188,14 +189,14 @@ TEST(MeshReader, ProbesTheExtensionExactly) {
     };
     for (const Case& c : {Case{"a.msh", true}, Case{"models/a.msh", true}, Case{"b.MSH", false},
                           Case{"c.msh.bak", false}, Case{"msh", false}}) {
-        scene3dtest::MemoryFile file(c.name, "");
+        fixtures::MemoryFile file(c.name, "");
         EXPECT_EQ(reader.probe(&file), c.probe) << c.name;
     }
     EXPECT_FALSE(reader.probe(nullptr));
 }
 
 TEST(MeshReader, ReadsFromTheStartAndClosesTheFile) {
-    scene3dtest::MemoryFile file("cube.msh", buildMesh(cubeMesh()));
+    fixtures::MemoryFile file("cube.msh", buildMesh(cubeMesh()));
     CMshReader reader;
     std::unique_ptr<MeshGeometry> closed(reader.read(&file));
     EXPECT_TRUE(closed);
