@@ -1,4 +1,5 @@
-// Writes the sample meshes, their instances, materials and the arm's clip into a folder:
+// Writes the sample meshes, their instances and materials, the cube's texture and the arm's
+// clip into a folder:
 // nl_meshgen <folder>.
 #include <cstdio>
 #include <string>
@@ -15,6 +16,22 @@ bool Write(const std::string& path, const std::string& bytes) {
     }
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+
+// An 8 x 8 checker of two warm tones as a 32-bit TGA (top-left origin), the cube's texture.
+std::string CheckerTga() {
+    std::string out(18, '\0');
+    out[2] = 2;
+    out[12] = 8;
+    out[14] = 8;
+    out[16] = 32;
+    out[17] = 0x28;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool light = ((x / 2) + (y / 2)) % 2 == 0;
+            out += light ? std::string("\x40\xE0\xF0\xFF", 4) : std::string("\x20\x60\x80\xFF", 4);
+        }
+    return out;
 }
 
 }  // namespace
@@ -35,6 +52,7 @@ int main(int argc, char** argv) {
     bool ok = Write(folder + "cube.msh", meshtool::buildMesh(meshtool::cubeMesh())) &&
               Write(folder + "quad.msh", meshtool::buildMesh(meshtool::quadMesh())) &&
               Write(folder + "arm.msh", meshtool::buildMesh(meshtool::armMesh())) &&
+              Write(folder + "checker.tga", CheckerTga()) &&
               Write(folder + "cube.msi", meshtool::buildInstanceBin("cube.msh", {textured})) &&
               Write(folder + "quad.xml", meshtool::buildInstanceXml("quad.msh", {textured})) &&
               Write(folder + "arm.msi", meshtool::buildInstanceBin("arm.msh", {lit})) &&
