@@ -44,13 +44,17 @@ public:
 struct Scene {
     fixtures::GlTestWindow window;
     CheckerTexture* texture = nullptr;
+    CheckerTexture* second = nullptr;
     std::vector<Vertex> quads;
     GLuint glTexture = 0;
+    GLuint glSecond = 0;
 
     Scene() {
         if (!window.ok()) return;
         texture = new CheckerTexture();
         window.device()->registerTexture(texture);
+        second = new CheckerTexture();
+        window.device()->registerTexture(second);
         for (int i = 0; i < kQuads; ++i) {
             float x = static_cast<float>((i * 37) % (1024 - kSide)) - 0.5f;
             float y = static_cast<float>((i * 53) % (768 - kSide)) - 0.5f;
@@ -68,12 +72,18 @@ struct Scene {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glGenTextures(1, &glSecond);
+        glBindTexture(GL_TEXTURE_2D, glSecond);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 16, 16, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
     ~Scene() {
-        if (texture) {
-            window.device()->unregisterTexture(texture);
-            texture->release();
-        }
+        for (CheckerTexture* t : {texture, second})
+            if (t) {
+                window.device()->unregisterTexture(t);
+                t->release();
+            }
     }
 };
 
@@ -82,12 +92,13 @@ Scene* g_scene = nullptr;
 // What the sprite code does per sprite: states through the caches, then one draw from memory.
 void DeviceQuads(benchmark::State& state) {
     IDevice* d = g_scene->window.device();
+    const bool alternate = state.range(0) != 0;
     for (auto _ : state) {
         d->clear(3, 0xFF000000, 1.0f, 0);
         d->beginScene();
         for (int i = 0; i < kQuads; ++i) {
             d->resetTransform(3);
-            d->setTexture(0, g_scene->texture);
+            d->setTexture(0, alternate && (i & 1) ? g_scene->second : g_scene->texture);
             d->setTextureStageState(0, 0, 3);
             d->setTextureStageState(0, 3, 3);
             d->setRenderState(6, 2);
@@ -105,6 +116,7 @@ void DeviceQuads(benchmark::State& state) {
 
 // The same picture with the OpenGL calls written out; the device's GL state is put back after.
 void PlainGlQuads(benchmark::State& state) {
+    const bool alternate = state.range(0) != 0;
     for (auto _ : state) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
@@ -137,6 +149,7 @@ void PlainGlQuads(benchmark::State& state) {
         glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         for (int i = 0; i < kQuads; ++i) {
             const Vertex* v = &g_scene->quads[static_cast<size_t>(i) * 4];
+            if (alternate) glBindTexture(GL_TEXTURE_2D, (i & 1) ? g_scene->glSecond : g_scene->glTexture);
             glVertexPointer(3, GL_FLOAT, sizeof(Vertex), &v->x);
             glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof(Vertex), &v->colour);
             glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &v->u);
@@ -172,15 +185,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     g_scene = &scene;
-    benchmark::RegisterBenchmark("PlainGlQuads", PlainGlQuads)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("DeviceQuads", DeviceQuads)->Unit(benchmark::kMicrosecond);
+    // Argument 1: every other quad takes the other texture, as sprites of different atlases do.
+    benchmark::RegisterBenchmark("PlainGlQuads", PlainGlQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("DeviceQuads", DeviceQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    double device = reporter.times["DeviceQuads"], plain = reporter.times["PlainGlQuads"];
-    if (device > 0 && plain > 0)
-        std::printf("device / plain GL: %.2fx (target 1.5x or less); per draw: device %.0f ns, plain GL %.0f ns\n",
-                    device / plain, device * 1000.0 / kQuads, plain * 1000.0 / kQuads);
+    for (const char* arg : {"0", "1"}) {
+        double device = reporter.times[std::string("DeviceQuads/") + arg];
+        double plain = reporter.times[std::string("PlainGlQuads/") + arg];
+        if (device > 0 && plain > 0)
+            std::printf("%s: device / plain GL: %.2fx (target 1.5x or less); per draw: device %.0f ns, plain GL %.0f ns\n",
+                        arg[0] == '0' ? "one texture" : "texture switch per quad", device / plain,
+                        device * 1000.0 / kQuads, plain * 1000.0 / kQuads);
+    }
     g_scene = nullptr;
     return 0;
 }

@@ -16,7 +16,7 @@ void IDevice::setTransformCached(uint32_t kind, const Mat4* matrix) {
 
 void IDevice::resetTransform(uint32_t kind) {
     if (kind >= 7 || transformIsIdentity_[kind]) return;
-    transforms_[kind] = Mat4::identity();
+    transforms_[kind] = Mat4{};
     transformIsIdentity_[kind] = 1;
     setTransform(kind, &transforms_[kind]);
 }

@@ -289,7 +289,7 @@ void DeviceD3D8Win32::applyDefaultStates() {
             sendSamplerState(s, k, kSamplerDefaults[k]);
         }
     for (uint32_t k = 0; k < kTransformKinds; ++k) {
-        transforms_[k] = Mat4::identity();
+        transforms_[k] = Mat4{};
         transformIsIdentity_[k] = 1;
         setTransform(k, &transforms_[k]);
     }

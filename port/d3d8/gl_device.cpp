@@ -170,7 +170,23 @@ void SetCombiner(bool alpha, DWORD op, DWORD arg0, DWORD arg1, DWORD arg2) {
 
 GlDevice::GlDevice(HWND window, SDL_Window* sdl) : window_(window), sdl_(sdl) {}
 
-GlDevice::~GlDevice() {
+GlDevice::~GlDevice() = default;
+
+ULONG GlDevice::Release() {
+    ULONG left = --external_;
+    if (left == 0) {
+        ++internal_;  // resources let go during the shutdown must not delete the device under it
+        shutdown();
+        releaseInternal();
+    }
+    return left;
+}
+
+void GlDevice::releaseInternal() {
+    if (--internal_ == 0 && external_ == 0) delete this;
+}
+
+void GlDevice::shutdown() {
     for (IDirect3DBaseTexture8*& t : textures_)
         if (t) {
             t->Release();
@@ -178,19 +194,25 @@ GlDevice::~GlDevice() {
         }
     if (stream_) stream_->Release();
     if (indices_) indices_->Release();
+    stream_ = nullptr;
+    indices_ = nullptr;
     bool live = makeCurrent();
     if (renderTarget_) renderTarget_->Release();
     if (depthStencil_) depthStencil_->Release();
     if (backSurface_) backSurface_->Release();
     if (autoDepth_) autoDepth_->Release();
     if (backBuffer_) backBuffer_->Release();
+    renderTarget_ = depthStencil_ = backSurface_ = autoDepth_ = nullptr;
+    backBuffer_ = nullptr;
     if (live) {
         if (white_) glDeleteTextures(1, &white_);
         if (drawFbo_) glDeleteFramebuffers(1, &drawFbo_);
         if (readFbo_) glDeleteFramebuffers(1, &readFbo_);
     }
+    white_ = drawFbo_ = readFbo_ = 0;
     if (g_current == this) g_current = nullptr;
     if (context_) SDL_GL_DeleteContext(context_);
+    context_ = nullptr;
 }
 
 bool GlDevice::makeCurrent() {
@@ -357,6 +379,8 @@ void GlDevice::setDefaultStates() {
     fvf_ = 0;
     layout_ = LayoutOf(0);
     dirty_ = kAll;
+    stageTextureDirty_ = stageCombinerDirty_ = 0xFF;
+    stagesUnknown_ = true;
     mode_ = -1;
     glColorMaterial_ = -1;
     glLit_ = false;
@@ -745,7 +769,10 @@ HRESULT GlDevice::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     case D3DRS_LOCALVIEWER:
     case D3DRS_NORMALIZENORMALS:
     case D3DRS_SPECULARENABLE: dirty_ |= kMaterial | kLights; break;
-    case D3DRS_TEXTUREFACTOR: dirty_ |= kStages; break;
+    case D3DRS_TEXTUREFACTOR:
+        dirty_ |= kStages;
+        stageCombinerDirty_ = 0xFF;
+        break;
     default: dirty_ |= kRaster; break;
     }
     return D3D_OK;
@@ -764,6 +791,7 @@ HRESULT GlDevice::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
     if (textures_[stage]) textures_[stage]->Release();
     textures_[stage] = texture;
     dirty_ |= kStages;
+    stageTextureDirty_ |= 1u << stage;
     return D3D_OK;
 }
 
@@ -771,7 +799,15 @@ HRESULT GlDevice::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE typ
     if (stage >= kStageCount || type >= D3DTSS_STATE_COUNT) return D3DERR_INVALIDCALL;
     if (tss_[stage][type] == value) return D3D_OK;
     tss_[stage][type] = value;
-    dirty_ |= type == D3DTSS_TEXTURETRANSFORMFLAGS ? kTexTransforms : kStages;
+    if (type == D3DTSS_TEXTURETRANSFORMFLAGS) {
+        dirty_ |= kTexTransforms;
+    } else {
+        dirty_ |= kStages;
+        if (type >= D3DTSS_ADDRESSU && type <= D3DTSS_MAXANISOTROPY)
+            stageTextureDirty_ |= 1u << stage;
+        else
+            stageCombinerDirty_ |= 1u << stage;
+    }
     return D3D_OK;
 }
 
@@ -874,55 +910,76 @@ void GlDevice::applyRaster() {
 void GlDevice::applyStages() {
     float factor[4];
     ColorOf(rs_[D3DRS_TEXTUREFACTOR], factor);
-    activeStages_ = 0;
+    // Stages run up to the first disabled colour operation.
+    UINT active = 0;
+    while (active < static_cast<UINT>(maxUnits_) && tss_[active][D3DTSS_COLOROP] != D3DTOP_DISABLE) ++active;
+    activeStages_ = active;
     for (UINT s = 0; s < static_cast<UINT>(maxUnits_); ++s) {
+        const uint32_t bit = 1u << s;
+        const bool wasOn = !stagesUnknown_ && s < glActiveStages_;
+        if (s >= active) {
+            if (wasOn || stagesUnknown_) {
+                glActiveTexture(GL_TEXTURE0 + s);
+                glDisable(GL_TEXTURE_2D);
+            }
+            continue;  // its dirty bits wait until it is used again
+        }
+        const bool bind = !wasOn || (stageTextureDirty_ & bit);
+        const bool combine = !wasOn || (stageCombinerDirty_ & bit);
+        stageTextureDirty_ &= ~bit;
+        stageCombinerDirty_ &= ~bit;
+        if (!bind && !combine) continue;
         glActiveTexture(GL_TEXTURE0 + s);
-        const DWORD* t = tss_[s];
-        bool on = activeStages_ == s && t[D3DTSS_COLOROP] != D3DTOP_DISABLE;
-        if (!on) {
-            glDisable(GL_TEXTURE_2D);
-            continue;
+        if (!wasOn) glEnable(GL_TEXTURE_2D);
+        if (bind) bindStage(s);
+        if (combine) {
+            const DWORD* t = tss_[s];
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
+            SetCombiner(false, t[D3DTSS_COLOROP], t[D3DTSS_COLORARG0], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2]);
+            SetCombiner(true, t[D3DTSS_ALPHAOP], t[D3DTSS_ALPHAARG0], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]);
         }
-        activeStages_ = s + 1;
-        glEnable(GL_TEXTURE_2D);
-        auto* texture = static_cast<GlTexture*>(textures_[s]);
-        if (texture && texture->name()) {
-            glBindTexture(GL_TEXTURE_2D, texture->name());
-            SamplerCache& c = texture->sampler();
-            GLint wrapS = static_cast<GLint>(AddressToGl(t[D3DTSS_ADDRESSU]));
-            GLint wrapT = static_cast<GLint>(AddressToGl(t[D3DTSS_ADDRESSV]));
-            GLint mag = t[D3DTSS_MAGFILTER] == D3DTEXF_POINT || t[D3DTSS_MAGFILTER] == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR;
-            bool minLinear = !(t[D3DTSS_MINFILTER] == D3DTEXF_POINT || t[D3DTSS_MINFILTER] == D3DTEXF_NONE);
-            GLint min = minLinear ? GL_LINEAR : GL_NEAREST;
-            if (texture->GetLevelCount() > 1) {
-                if (t[D3DTSS_MIPFILTER] == D3DTEXF_POINT)
-                    min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
-                else if (t[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR)
-                    min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-            }
-            GLint base = static_cast<GLint>(std::min<DWORD>(t[D3DTSS_MAXMIPLEVEL], texture->GetLevelCount() - 1));
-            float bias = AsFloat(t[D3DTSS_MIPMAPLODBIAS]);
-            if (c.wrapS != wrapS) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, c.wrapS = wrapS);
-            if (c.wrapT != wrapT) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, c.wrapT = wrapT);
-            if (c.magFilter != mag) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, c.magFilter = mag);
-            if (c.minFilter != min) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, c.minFilter = min);
-            if (c.baseLevel != base) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, c.baseLevel = base);
-            if (c.lodBias != bias) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, c.lodBias = bias);
-            if (c.border != t[D3DTSS_BORDERCOLOR]) {
-                float border[4];
-                ColorOf(c.border = t[D3DTSS_BORDERCOLOR], border);
-                glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-            }
-        } else {
-            // A stage without a texture samples opaque white.
-            glBindTexture(GL_TEXTURE_2D, white_);
-        }
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factor);
-        SetCombiner(false, t[D3DTSS_COLOROP], t[D3DTSS_COLORARG0], t[D3DTSS_COLORARG1], t[D3DTSS_COLORARG2]);
-        SetCombiner(true, t[D3DTSS_ALPHAOP], t[D3DTSS_ALPHAARG0], t[D3DTSS_ALPHAARG1], t[D3DTSS_ALPHAARG2]);
     }
+    glActiveStages_ = active;
+    stagesUnknown_ = false;
     glActiveTexture(GL_TEXTURE0);
+}
+
+// Binds a stage's texture (on the active unit) with its sampler states.
+void GlDevice::bindStage(UINT s) {
+    const DWORD* t = tss_[s];
+    auto* texture = static_cast<GlTexture*>(textures_[s]);
+    if (texture && texture->name()) {
+        glBindTexture(GL_TEXTURE_2D, texture->name());
+        SamplerCache& c = texture->sampler();
+        GLint wrapS = static_cast<GLint>(AddressToGl(t[D3DTSS_ADDRESSU]));
+        GLint wrapT = static_cast<GLint>(AddressToGl(t[D3DTSS_ADDRESSV]));
+        GLint mag = t[D3DTSS_MAGFILTER] == D3DTEXF_POINT || t[D3DTSS_MAGFILTER] == D3DTEXF_NONE ? GL_NEAREST : GL_LINEAR;
+        bool minLinear = !(t[D3DTSS_MINFILTER] == D3DTEXF_POINT || t[D3DTSS_MINFILTER] == D3DTEXF_NONE);
+        GLint min = minLinear ? GL_LINEAR : GL_NEAREST;
+        if (texture->GetLevelCount() > 1) {
+            if (t[D3DTSS_MIPFILTER] == D3DTEXF_POINT)
+                min = minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+            else if (t[D3DTSS_MIPFILTER] >= D3DTEXF_LINEAR)
+                min = minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+        }
+        GLint base = static_cast<GLint>(std::min<DWORD>(t[D3DTSS_MAXMIPLEVEL], texture->GetLevelCount() - 1));
+        float bias = AsFloat(t[D3DTSS_MIPMAPLODBIAS]);
+        if (c.wrapS != wrapS) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, c.wrapS = wrapS);
+        if (c.wrapT != wrapT) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, c.wrapT = wrapT);
+        if (c.magFilter != mag) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, c.magFilter = mag);
+        if (c.minFilter != min) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, c.minFilter = min);
+        if (c.baseLevel != base) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, c.baseLevel = base);
+        if (c.lodBias != bias) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, c.lodBias = bias);
+        if (c.border != t[D3DTSS_BORDERCOLOR]) {
+            float border[4];
+            ColorOf(c.border = t[D3DTSS_BORDERCOLOR], border);
+            glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+        }
+    } else {
+        // A stage without a texture samples opaque white.
+        glBindTexture(GL_TEXTURE_2D, white_);
+    }
 }
 
 void GlDevice::applyViewport(bool pretransformed) {

@@ -4,8 +4,16 @@
 
 namespace d3d8gl {
 
-class GlDevice final : public RefCounted<IDirect3DDevice8> {
+// Counted twice, as Direct3D does: users hold the device itself, and every resource holds it
+// internally. When the users' count reaches zero the device lets go of its bindings and its
+// context; the object goes once no resource refers to it any more.
+class GlDevice final : public IDirect3DDevice8 {
 public:
+    ULONG AddRef() override { return ++external_; }
+    ULONG Release() override;
+    void retain() { ++internal_; }
+    void releaseInternal();
+
     GlDevice(HWND window, SDL_Window* sdl);
     // Makes the context and the back buffer; false leaves the device unusable.
     bool create(const D3DPRESENT_PARAMETERS& parameters);
@@ -60,13 +68,20 @@ public:
     // Makes this device's context current; false once its window is gone.
     bool makeCurrent();
     // GL bindings of texture units were disturbed (an upload): rebind before the next draw.
-    void texturesChanged() { dirty_ |= kStages; }
+    void texturesChanged() {
+        dirty_ |= kStages;
+        stageTextureDirty_ = 0xFF;
+    }
     // Reads a level of a render-target texture, rows top first, in its own format.
     void readPixels(GlTexture* texture, UINT level, void* out);
     GLuint whiteTexture() const { return white_; }
 
 private:
     ~GlDevice() override;
+    void shutdown();
+
+    ULONG external_ = 1;
+    ULONG internal_ = 0;
 
     enum Dirty : uint32_t {
         kRaster = 1u << 0,
@@ -94,6 +109,7 @@ private:
     void prepareDraw(bool pretransformed);
     void applyRaster();
     void applyStages();
+    void bindStage(UINT stage);
     void applyTransforms(bool pretransformed);
     void applyLights();
     void applyFog(bool pretransformed);
@@ -143,6 +159,10 @@ private:
     bool glLit_ = false;
     int glColorMaterial_ = -1;
     UINT activeStages_ = 0;
+    // Stages whose binding and sampling, or whose combiner, must be sent again.
+    uint32_t stageTextureDirty_ = 0xFF, stageCombinerDirty_ = 0xFF;
+    UINT glActiveStages_ = 0;     // stages enabled in GL
+    bool stagesUnknown_ = true;  // GL's unit states are not known: send all
     GLint glActiveClient_ = -1;
     bool bgraColors_ = false;
     std::vector<uint8_t> colorScratch_;

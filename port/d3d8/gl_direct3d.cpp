@@ -120,9 +120,18 @@ IDirect3D8* CreateGlDirect3D() {
 
 }  // namespace d3d8gl
 
+// One module per kind, counted like a Windows module handle.
 struct D3D8Module {
     bool gl;  // true when it holds SDL's OpenGL library
+    int loads;
 };
+
+namespace {
+
+D3D8Module g_glModule{true, 0};
+D3D8Module g_overrideModule{false, 0};
+
+}  // namespace
 
 namespace {
 
@@ -150,10 +159,19 @@ void D3D8OverrideLibrary(const D3D8LibraryOverride* library) {
 
 D3D8Module* D3D8LoadLibrary(LPCWSTR name) {
     if (!IsD3D8Name(name)) return nullptr;
-    if (d3d8gl::g_override) return d3d8gl::g_override->loadable ? new D3D8Module{false} : nullptr;
+    if (d3d8gl::g_override) {
+        if (!d3d8gl::g_override->loadable) return nullptr;
+        ++g_overrideModule.loads;
+        return &g_overrideModule;
+    }
+    if (g_glModule.loads > 0) {
+        ++g_glModule.loads;
+        return &g_glModule;
+    }
     if (!Win32EnsureVideo()) return nullptr;
     if (SDL_GL_LoadLibrary(nullptr) != 0) return nullptr;
-    return new D3D8Module{true};
+    g_glModule.loads = 1;
+    return &g_glModule;
 }
 
 void* D3D8GetProcAddress(D3D8Module* module, const char* name) {
@@ -163,9 +181,8 @@ void* D3D8GetProcAddress(D3D8Module* module, const char* name) {
 }
 
 void D3D8FreeLibrary(D3D8Module* module) {
-    if (!module) return;
-    if (module->gl) SDL_GL_UnloadLibrary();
-    delete module;
+    if (!module || module->loads <= 0) return;
+    if (--module->loads == 0 && module->gl) SDL_GL_UnloadLibrary();
 }
 
 IDirect3D8* Direct3DCreate8(UINT sdkVersion) {

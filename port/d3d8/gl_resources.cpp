@@ -19,7 +19,7 @@ GlTexture::GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWO
     if (usage_ & D3DUSAGE_RENDERTARGET) levels_ = 1;
     data_.resize(levels_);
     locked_.assign(levels_, false);
-    if (holdDevice_) device_->AddRef();
+    if (holdDevice_) device_->retain();
     ok_ = true;
     if (pool_ == D3DPOOL_SYSTEMMEM || pool_ == D3DPOOL_SCRATCH) return;
     if (!device_->makeCurrent()) return;
@@ -40,7 +40,7 @@ GlTexture::GlTexture(GlDevice* device, UINT width, UINT height, UINT levels, DWO
 
 GlTexture::~GlTexture() {
     if (name_ && device_->makeCurrent()) glDeleteTextures(1, &name_);
-    if (ok_ && holdDevice_) device_->Release();
+    if (ok_ && holdDevice_) device_->releaseInternal();
 }
 
 UINT GlTexture::width(UINT level) const { return std::max(1u, width_ >> level); }
@@ -149,13 +149,13 @@ GlSurface::GlSurface(GlDevice* device, Kind kind, UINT width, UINT height, D3DFO
         image_.assign(LevelBytes(*info, width, height), 0);
     }
     ok_ = true;
-    if (holdDevice_) device_->AddRef();
+    if (holdDevice_) device_->retain();
 }
 
 GlSurface::~GlSurface() {
     if (texture_) texture_->Release();
     if (renderbuffer_ && device_->makeCurrent()) glDeleteRenderbuffers(1, &renderbuffer_);
-    if (ok_ && holdDevice_) device_->Release();
+    if (ok_ && holdDevice_) device_->releaseInternal();
 }
 
 HRESULT GlSurface::GetDevice(IDirect3DDevice8** device) {
@@ -217,12 +217,12 @@ std::vector<uint8_t>& GlSurface::bytes() {
 template <class I, class D>
 GlBuffer<I, D>::GlBuffer(GlDevice* device, UINT length, DWORD usage, D3DFORMAT format, DWORD fvf, D3DPOOL pool)
     : device_(device), usage_(usage), format_(format), fvf_(fvf), pool_(pool), data_(length) {
-    device_->AddRef();
+    device_->retain();
 }
 
 template <class I, class D>
 GlBuffer<I, D>::~GlBuffer() {
-    device_->Release();
+    device_->releaseInternal();
 }
 
 template <class I, class D>

@@ -8,9 +8,11 @@
 #include <SDL.h>
 
 #include "engine/video/device_d3d8_win32.h"
+#include "engine/video/index_buffer.h"
 #include "engine/video/light.h"
 #include "engine/video/render_target.h"
 #include "engine/video/texture.h"
+#include "engine/video/vertex_buffer.h"
 #include "tests/fixtures/gl_test_window.h"
 
 using namespace zephra::video;
@@ -157,6 +159,14 @@ TEST_F(GlPixels, StageZeroModulatesVertexColourAndTexture) {
     DrawQuad(d_, 30, 60, 2, 1, 0xFF000000);
     d_->setTextureStageState(0, 0, 6);
     DrawQuad(d_, 30, 70, 2, 1, 0xFF000040);
+    d_->setTextureStageState(0, 0, 4);  // MODULATE2X
+    DrawQuad(d_, 30, 80, 2, 1, 0xFF404040);
+    w_.d3d()->SetRenderState(D3DRS_TEXTUREFACTOR, 0xFF00C0FF);
+    d_->setTextureStageState(0, 0, 1);  // SELECTARG1 of the texture factor
+    d_->setTextureStageState(0, 1, 3);
+    DrawQuad(d_, 30, 90, 2, 1);
+    d_->setTextureStageState(0, 1, 0);
+    d_->setTextureStageState(0, 0, 3);
     read();
     EXPECT_TRUE(Near(at(30, 30), 0x804000, 2));
     EXPECT_TRUE(Near(at(31, 30), 0x808080, 2));
@@ -164,6 +174,8 @@ TEST_F(GlPixels, StageZeroModulatesVertexColourAndTexture) {
     EXPECT_TRUE(Near(at(31, 50), 0x3366CC, 1));
     EXPECT_EQ(at(30, 60), 0xFF8000u);
     EXPECT_TRUE(Near(at(30, 70), 0xFF8040, 1));
+    EXPECT_TRUE(Near(at(30, 80), 0x804000, 2));
+    EXPECT_EQ(at(30, 90), 0x00C0FFu);
     d_->unregisterTexture(t);
     t->release();
 }
@@ -420,4 +432,81 @@ TEST(GlFullScreen, FullScreenBackBufferIsTheLogicalScreen) {
     EXPECT_TRUE(d->isCreated());
     d->release();
     DestroyWindow(window);
+}
+
+TEST_F(GlPixels, PretransformedDepthIsTheDepthBufferValue) {
+    d_->setTexture(0, nullptr);
+    auto quadAt = [&](float z, uint32_t colour, float x) {
+        ScreenVertex v[4] = {{x - 0.5f, 99.5f, z, 1, colour, 0, 0},
+                             {x + 9.5f, 99.5f, z, 1, colour, 0, 0},
+                             {x - 0.5f, 109.5f, z, 1, colour, 0, 0},
+                             {x + 9.5f, 109.5f, z, 1, colour, 0, 0}};
+        d_->drawPrimitiveUP(43, 4, 2, v, sizeof(ScreenVertex));
+    };
+    quadAt(0.3f, 0xFFFF0000, 100);
+    quadAt(0.5f, 0xFF00FF00, 100);  // behind: hidden (less-or-equal)
+    quadAt(0.3f, 0xFFFF0000, 120);
+    quadAt(0.2f, 0xFF00FF00, 120);  // in front
+    d_->setRenderState(0, 0);       // depth test off: drawn whatever its depth
+    quadAt(0.9f, 0xFF0000FF, 140);
+    read();
+    EXPECT_EQ(at(105, 105), 0xFF0000u);
+    EXPECT_EQ(at(125, 105), 0x00FF00u);
+    EXPECT_EQ(at(145, 105), 0x0000FFu);
+}
+
+TEST_F(GlPixels, RegisteredBuffersDrawAndUploadTheirChanges) {
+    auto* vb = new VertexBuffer(4, sizeof(ScreenVertex), 43, false);
+    auto* ib = new IndexBuffer(6, false);
+    auto* v = reinterpret_cast<ScreenVertex*>(vb->data());
+    const float corners[4][2] = {{299.5f, 299.5f}, {319.5f, 299.5f}, {299.5f, 319.5f}, {319.5f, 319.5f}};
+    for (int i = 0; i < 4; ++i) v[i] = {corners[i][0], corners[i][1], 0, 1, 0xFFFF0000, 0, 0};
+    const uint16_t indices[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(ib->data(), indices, sizeof indices);
+    d_->registerVertexBuffer(vb);
+    d_->registerIndexBuffer(ib);
+    d_->setTexture(0, nullptr);
+    d_->setVertexBuffer(vb);
+    d_->setIndexBuffer(ib);
+    d_->drawIndexedPrimitive(3, 0, 4, 0, 2);
+    read();
+    EXPECT_EQ(at(310, 310), 0xFF0000u);
+    // Changed vertices reach the device when the buffer is set again.
+    for (int i = 0; i < 4; ++i) v[i].colour = 0xFF0000FF;
+    vb->touch(0, 4);
+    d_->setVertexBuffer(vb);
+    d_->drawPrimitive(4, 0, 2);
+    read();
+    EXPECT_EQ(at(310, 310), 0x0000FFu);
+    d_->unregisterVertexBuffer(vb);
+    d_->unregisterIndexBuffer(ib);
+    vb->release();
+    ib->release();
+}
+
+TEST(GlLayer, BoundResourcesDoNotKeepTheDeviceAlive) {
+    fixtures::GlTestWindow w;
+    ASSERT_TRUE(w.ok());
+    IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS p{};
+    p.Windowed = TRUE;
+    p.BackBufferFormat = D3DFMT_X8R8G8B8;
+    p.EnableAutoDepthStencil = TRUE;
+    p.AutoDepthStencilFormat = D3DFMT_D16;
+    p.hDeviceWindow = w.window();
+    IDirect3DDevice8* device = nullptr;
+    ASSERT_EQ(d3d->CreateDevice(0, D3DDEVTYPE_HAL, w.window(), D3DCREATE_HARDWARE_VERTEXPROCESSING, &p, &device),
+              D3D_OK);
+    IDirect3DTexture8* texture = nullptr;
+    IDirect3DVertexBuffer8* vertices = nullptr;
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture), D3D_OK);
+    ASSERT_EQ(device->CreateVertexBuffer(112, D3DUSAGE_WRITEONLY, 0x144, D3DPOOL_DEFAULT, &vertices), D3D_OK);
+    device->SetTexture(0, texture);
+    device->SetStreamSource(0, vertices, 28);
+    texture->Release();
+    vertices->Release();
+    // The user's last reference lets go of everything; the sanitizer run sees any leak.
+    EXPECT_EQ(device->Release(), 0u);
+    d3d->Release();
 }
