@@ -10,5 +10,3 @@ void SetDefaultTextureFilters() {
 void RegisterImageReaders() {}
 
 void UnregisterImageReaders() {}
-
-void SetFogEnabled(bool) {}

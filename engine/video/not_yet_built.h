@@ -3,6 +3,7 @@
 // come with their own work. The render device is the real one.
 #include "engine/video/bitmap_font.h"
 #include "engine/video/device.h"
+#include "engine/video/render_pass.h"
 #include "port/win32/windows.h"
 
 using zephra::video::CreateRenderDevice;
@@ -12,4 +13,3 @@ using zephra::video::ReleaseRenderDevice;
 void SetDefaultTextureFilters();
 void RegisterImageReaders();
 void UnregisterImageReaders();
-void SetFogEnabled(bool on);
