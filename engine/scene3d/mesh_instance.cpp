@@ -62,7 +62,37 @@ CMeshInstance* LoadBinFrom(BoundedReader& in, const char* name) {
 
 }  // namespace
 
-CMeshInstance::CMeshInstance(MeshGeometry* geometry) : mesh_(geometry) {
+void InstallMeshRenderHooks() {
+    RenderHooks.partCount = [](video::RenderingObject* object) {
+        return static_cast<CMeshInstance*>(object)->partCount();
+    };
+    RenderHooks.partMaterialFlags = [](video::RenderingObject* object, uint32_t part, uint32_t* flags) {
+        const CMaterial* material = static_cast<CMeshInstance*>(object)->material(part);
+        if (!material) return false;
+        if (flags) *flags = material->flags;
+        return true;
+    };
+    RenderHooks.applyMaterial = [](const RenderQueueEntry& entry) {
+        const auto* instance = static_cast<const CMeshInstance*>(entry.object);
+        const CMaterial* material = instance->material(entry.part);
+        if (!material) return;
+        RenderContext context;
+        context.object = instance;
+        for (int i = 0; i < 4; ++i) context.lights[i] = reinterpret_cast<const video::Light*>(entry.context[i]);
+        material->apply(context);
+    };
+    RenderHooks.drawPart = [](const RenderQueueEntry& entry) {
+        static_cast<const CMeshInstance*>(entry.object)->drawPart(entry.part);
+    };
+}
+
+namespace {
+
+const bool HooksInstalled = (InstallMeshRenderHooks(), true);
+
+}  // namespace
+
+CMeshInstance::CMeshInstance(MeshGeometry* geometry) : RenderingObject(kKind), mesh_(geometry) {
     if (!mesh_) return;
     materials_.assign(mesh_->partCount(), nullptr);
     video::IDevice* device = video::CurrentDevice;
@@ -132,7 +162,9 @@ bool CMeshInstance::partIsBlended(uint32_t part) const {
 
 void CMeshInstance::update(float) {
     if (!mesh_) return;
-    box_ = ownerWorld_ ? mesh_->box.transformed(*ownerWorld_) : mesh_->box;
+    const BoundingBox placed = ownerWorld_ ? mesh_->box.transformed(*ownerWorld_) : mesh_->box;
+    boundsMin = placed.min;
+    boundsMax = placed.max;
     if (skinBuffer_) skin();
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/vector_math.h"
 #include "engine/scene3d/bounding_box.h"
+#include "engine/video/render_pass.h"
 
 namespace zephra::filesystem {
 class File;
@@ -15,17 +16,23 @@ class MeshGeometry;
 class Skeleton;
 class CMaterial;
 
+// Lets the render pass queue, light and draw mesh parts: the queue entry's four context
+// words are the lights of the part's material. Done when the module starts; again after a
+// test replaced the hooks.
+void InstallMeshRenderHooks();
+
 // One drawable use of a cached mesh: a material per part, its own copy of the skeleton and,
-// for a skinned mesh, its own vertex buffer that update skins on the CPU.
-class CMeshInstance {
+// for a skinned mesh, its own vertex buffer that update skins on the CPU. Its bounds are
+// the world-space box of the last update.
+class CMeshInstance : public zephra::video::RenderingObject {
 public:
-    static constexpr uint32_t kKind = 0;
+    static constexpr uint32_t kKind = zephra::video::RenderingObject::kMeshInstance;
 
     // Takes over one cache reference to geometry.
     explicit CMeshInstance(MeshGeometry* geometry);
     CMeshInstance(const CMeshInstance&) = delete;
     CMeshInstance& operator=(const CMeshInstance&) = delete;
-    virtual ~CMeshInstance();
+    ~CMeshInstance() override;
     // The box placed by the owner's world matrix, and the skin when there is one.
     virtual void update(float dt);
 
@@ -53,16 +60,18 @@ public:
     // reference; a part without a material is not drawn at all.
     bool partIsBlended(uint32_t part) const;
 
-    // The world matrix of whatever places the instance (an actor's); null for none.
+    // The owner (an actor) and the world matrix it places the instance with; null for none.
+    void setOwner(void* object, const Mat4* world) {
+        owner = object;
+        ownerWorld_ = world;
+    }
     const Mat4* ownerWorld() const { return ownerWorld_; }
     void setOwnerWorld(const Mat4* world) { ownerWorld_ = world; }
-    const BoundingBox& box() const { return box_; }
-    uint32_t kind() const { return kKind; }
+    BoundingBox box() const { return BoundingBox{boundsMin, boundsMax}; }
     zephra::filesystem::File* sourceFile() const { return sourceFile_; }
 
 private:
     const Mat4* ownerWorld_ = nullptr;
-    BoundingBox box_;
     zephra::filesystem::File* sourceFile_ = nullptr;
     MeshGeometry* mesh_ = nullptr;
     Skeleton* skeleton_ = nullptr;

@@ -3,7 +3,6 @@
 
 #include <memory>
 
-#include "engine/app/game_app.h"
 #include "engine/scene3d/material.h"
 #include "engine/scene3d/mesh_collector.h"
 #include "engine/scene3d/mesh_geometry.h"
@@ -122,7 +121,7 @@ TEST_F(MeshDeviceTest, ApplySetsLightsScrollAndTheOwnersWorld) {
 
     CMaterial m;
     m.scrollU = 0.5f;
-    EngineTime = 2.0f;
+    AddEngineTime(2.0f);
     device_.clearCalls();
     m.apply(context);
     EXPECT_EQ(device_.count("setLight 0 null"), 1);
@@ -140,7 +139,7 @@ TEST_F(MeshDeviceTest, ApplySetsLightsScrollAndTheOwnersWorld) {
     m.apply(context);
     EXPECT_EQ(device_.stageStates[0][13], 0u);
     EXPECT_FLOAT_EQ(device_.lastTransforms[0].m[13], 0.0f);
-    EngineTime = 0.0f;
+    AddEngineTime(-2.0f);
 }
 
 TEST_F(MeshDeviceTest, PartsDrawAsListsOrStripsWithOrWithoutIndices) {
@@ -179,4 +178,38 @@ TEST_F(MeshDeviceTest, SkinBufferIsRegisteredAndEverythingGoesWithTheLastReferen
     again.reset();
     EXPECT_TRUE(device_.vertexBuffers.empty());
     EXPECT_TRUE(device_.indexBuffers.empty());
+}
+
+TEST_F(MeshDeviceTest, PartsQueueByTheirMaterialAndTheRenderPassDrawsThem) {
+    InstallMeshRenderHooks();
+    MeshFileSpec four = cubeMesh();
+    four.parts = {{0, 24, 0, 3}, {0, 24, 9, 3}, {0, 24, 18, 3}, {0, 24, 27, 3}, {0, 24, 0, 12}};
+    files_.add("five.msh", buildMesh(four));
+    std::unique_ptr<CMeshInstance> mesh(new CMeshInstance(CMeshCollector::Create("five.msh")));
+    const uint32_t flags[] = {0x10, 0x20, 0x60, 0xA8};  // opaque, blended, tested at 192, additive two-sided
+    for (uint32_t p = 0; p < 4; ++p) {
+        auto* m = new CMaterial;
+        m->flags = flags[p];
+        mesh->setMaterial(p, m);
+    }
+    // Part 4 has no material: it is not queued.
+    video::DirectionalLight sun;
+    RenderQueueEntry entry;
+    entry.object = mesh.get();
+    entry.context[0] = reinterpret_cast<uintptr_t>(&sun);
+    RenderQueue::add(entry);
+    ASSERT_EQ(OpaqueQueue().count, 2u);
+    ASSERT_EQ(BlendedQueue().count, 2u);
+    EXPECT_EQ(OpaqueQueue().entries[0].part, 0u);
+    EXPECT_EQ(OpaqueQueue().entries[1].part, 2u);
+    EXPECT_EQ(BlendedQueue().entries[0].part, 1u);
+    EXPECT_EQ(BlendedQueue().entries[1].part, 3u);
+
+    device_.clearCalls();
+    renderObjects();
+    // Two opaque parts, one blended part, the two-sided blended part twice.
+    EXPECT_EQ(device_.count("drawIndexedPrimitive"), 5);
+    EXPECT_EQ(device_.count("drawIndexedPrimitive 3 0 24 27 3"), 2);
+    EXPECT_EQ(device_.count("setLight 0 light"), 5);
+    EXPECT_EQ(OpaqueQueue().count + BlendedQueue().count, 0u);
 }
