@@ -132,7 +132,9 @@ BitmapFont* LoadBitmapFont(const char* name) {
 
 BitmapFont* getFont(const char* name) {
     if (!name) return nullptr;
-    if (FontTable::Node* node = gFonts.find(name)) return node->value;
+    // The table is keyed by the font's own (fixed-length) name.
+    FixedString<32> key(name);
+    if (FontTable::Node* node = gFonts.find(key.c_str())) return node->value;
     BitmapFont* font = LoadBitmapFont(name);
     if (!font) return nullptr;
     gFonts.insert(font->name.c_str(), font);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "engine/core/unknown.h"
-#include "engine/video/matrix_types.h"
+#include "engine/core/vector_math.h"
 #include "port/win32/win32_types.h"
 
 struct IDirect3DDevice8;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/video/matrix_types.h"
+#include "engine/core/vector_math.h"
 
 namespace zephra::video {
 

@@ -37,8 +37,6 @@ DWORD floatBits(float f) {
     return bits;
 }
 
-void toDevice(const Mat4& m, zephra::video::Mat4* out) { std::memcpy(out->m, m.m, sizeof out->m); }
-
 void drawEntry(const RenderQueueEntry& entry) {
     if (entry.object->kind == RenderingObject::kParticleEmitter) {
         if (RenderHooks.drawEmitter) RenderHooks.drawEmitter(entry);
@@ -141,11 +139,8 @@ void renderObjects() {
         if (list.entries[i].depth >= 1.0f && list.entries[i].sprite) list.entries[i].sprite->draw();
 
     if (gFog) device->setRenderState(11, 1);
-    zephra::video::Mat4 matrix;
-    toDevice(GlobalCamera.view, &matrix);
-    device->setTransformCached(1, &matrix);
-    toDevice(GlobalCamera.projection, &matrix);
-    device->setTransformCached(2, &matrix);
+    device->setTransformCached(1, &GlobalCamera.view);
+    device->setTransformCached(2, &GlobalCamera.projection);
     device->setRenderState(17, gAmbient);
 
     for (uint32_t i = 0; i < gOpaque.count; ++i) drawEntry(gOpaque.entries[i]);

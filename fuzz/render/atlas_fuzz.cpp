@@ -6,13 +6,13 @@
 #include "engine/video/texture_atlas.h"
 #include "engine/video/tga_image_reader.h"
 #include "tests/fixtures/image_writers.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static zephra::video::TGAImageReader tga;
-    static fixtures::MemoryProvider* files = [] {
+    static fixtures::RegisteredFiles* files = [] {
         ImageReaderTable::add(&tga);
-        auto* p = new fixtures::MemoryProvider();
+        auto* p = new fixtures::RegisteredFiles();
         p->add("a.tga", fixtures::writeTga(fixtures::patternTga(16, 16, 32, false, true)));
         return p;
     }();

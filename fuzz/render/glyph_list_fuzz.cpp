@@ -9,13 +9,13 @@
 #include "engine/video/tga_image_reader.h"
 #include "tests/fixtures/atlas_writer.h"
 #include "tests/fixtures/image_writers.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static zephra::video::TGAImageReader tga;
-    static fixtures::MemoryProvider* files = [] {
+    static fixtures::RegisteredFiles* files = [] {
         ImageReaderTable::add(&tga);
-        auto* p = new fixtures::MemoryProvider();
+        auto* p = new fixtures::RegisteredFiles();
         fixtures::AtlasFile atlas;
         for (uint16_t i = 0; i < 8; ++i) {
             atlas.frames.push_back({uint16_t(i * 8), 0, uint16_t(4 + i), 16});

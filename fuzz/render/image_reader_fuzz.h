@@ -7,7 +7,7 @@
 
 #include "engine/video/dds_image_reader.h"
 #include "engine/video/format_tables.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 
 inline void FuzzImageReader(zephra::video::IImageReader& reader, const char* name, const uint8_t* data, size_t size) {
     fixtures::MemoryFile file(name, std::string(reinterpret_cast<const char*>(data), size));

@@ -7,6 +7,7 @@
 #include "engine/filesystem/bounded_reader.h"
 #include "engine/filesystem/csv_table.h"
 #include "engine/filesystem/file.h"
+#include "engine/video/text_object.h"
 
 namespace {
 const char kNotLocalized[] = "< NOT LOCALIZED >";
@@ -100,6 +101,12 @@ const char16_t* CGameLocalizer::Localize(const char* key) {
     const char* text = table_ ? table_->text(key) : kNotLocalized;
     Utf8ToUtf16(text, result_, kResultUnits);
     return result_;
+}
+
+const char16_t* CGameLocalizer::LocalizeInto(const char* key, TextObject* text) {
+    const char16_t* result = Localize(key);
+    if (text) text->setText(result);
+    return result;
 }
 
 void CGameLocalizer::Shutdown() {

@@ -3,6 +3,7 @@
 #include "engine/core/str_hash_table.h"
 
 class CsvTable;
+class TextObject;
 
 // Key/text pairs from "strings.csv"; a key the table lacks gives the default text.
 class LocalizedStringTable {
@@ -41,6 +42,8 @@ public:
 
     static bool Initialize();
     static const char16_t* Localize(const char* key);
+    // The same look-up, also copied into the text object (cut to what it holds).
+    static const char16_t* LocalizeInto(const char* key, TextObject* text);
     static void Shutdown();
 
     static LocalizedStringTable* Table() { return table_; }

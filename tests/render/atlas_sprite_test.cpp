@@ -21,7 +21,7 @@ namespace {
 class TexturesTest : public ::testing::Test {
 protected:
     ReaderSetup readers;
-    fixtures::MemoryProvider files;
+    fixtures::RegisteredFiles files;
 };
 
 TEST_F(TexturesTest, SharedByBareNameAndCounted) {

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "tests/fixtures/atlas_writer.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 #include "tests/render/render_fixture.h"
 
 constexpr char16_t kFontChars[] = u"abcdefghijklmnopqrstuvwxyz^0123456789";
 
-inline void addTestFont(fixtures::MemoryProvider& files, const std::string& name, uint16_t glyphWidth = 20,
+inline void addTestFont(fixtures::RegisteredFiles& files, const std::string& name, uint16_t glyphWidth = 20,
                         uint16_t glyphHeight = 32) {
     fixtures::AtlasFile atlas;
     std::u16string list;

@@ -17,10 +17,10 @@ class FontTest : public ::testing::Test {
 protected:
     ~FontTest() override { releaseAllFonts(); }
     ReaderSetup readers;
-    fixtures::MemoryProvider files;
+    fixtures::RegisteredFiles files;
 };
 
-void addAtlas(fixtures::MemoryProvider& files, const std::string& name, std::vector<std::string> frameNames,
+void addAtlas(fixtures::RegisteredFiles& files, const std::string& name, std::vector<std::string> frameNames,
               const std::u16string& list) {
     fixtures::AtlasFile atlas;
     for (size_t i = 0; i < frameNames.size(); ++i) atlas.frames.push_back({uint16_t(i * 10), 0, uint16_t(10 + i), 16});

@@ -26,6 +26,188 @@ void chunk(std::string& out, const char* type, const std::string& data) {
 
 const char kSignature[] = "\x89PNG\r\n\x1a\n";
 
+// Deflate with the fixed Huffman codes and greedy matches over a 32 KiB window: enough
+// to make flat test pictures small, and simple enough to read back here.
+class BitWriter {
+public:
+    void bits(uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) bit((value >> i) & 1);
+    }
+    // Huffman codes go most significant bit first.
+    void code(uint32_t value, int count) {
+        for (int i = count - 1; i >= 0; --i) bit((value >> i) & 1);
+    }
+    std::string finish() {
+        if (used_) out_.push_back(char(current_));
+        return out_;
+    }
+
+private:
+    void bit(uint32_t b) {
+        current_ |= b << used_;
+        if (++used_ == 8) {
+            out_.push_back(char(current_));
+            current_ = 0;
+            used_ = 0;
+        }
+    }
+    std::string out_;
+    uint32_t current_ = 0;
+    int used_ = 0;
+};
+
+const uint16_t kLengthBase[29] = {3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 17, 19, 23, 27, 31,
+                                  35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+const uint8_t kLengthExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+const uint16_t kDistanceBase[30] = {1, 2, 3, 4, 5, 7, 9, 13, 17, 25, 33, 49, 65, 97, 129, 193,
+                                    257, 385, 513, 769, 1025, 1537, 2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577};
+const uint8_t kDistanceExtra[30] = {0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13};
+
+void writeSymbol(BitWriter& w, uint32_t symbol) {
+    if (symbol < 144) w.code(0x30 + symbol, 8);
+    else if (symbol < 256) w.code(0x190 + symbol - 144, 9);
+    else if (symbol < 280) w.code(symbol - 256, 7);
+    else w.code(0xC0 + symbol - 280, 8);
+}
+
+std::string Deflate(const std::string& data) {
+    BitWriter w;
+    w.bits(1, 1);  // the only block
+    w.bits(1, 2);  // fixed codes
+    std::vector<int32_t> head(1 << 15, -1), previous(data.size(), -1);
+    auto hash = [&](size_t i) {
+        return ((uint8_t(data[i]) << 10) ^ (uint8_t(data[i + 1]) << 5) ^ uint8_t(data[i + 2])) & 0x7FFF;
+    };
+    size_t i = 0;
+    while (i < data.size()) {
+        size_t bestLength = 0, bestDistance = 0;
+        if (i + 2 < data.size()) {
+            uint32_t h = hash(i);
+            int tries = 32;
+            for (int32_t j = head[h]; j >= 0 && i - j <= 32768 && tries-- > 0; j = previous[j]) {
+                size_t n = 0;
+                while (n < 258 && i + n < data.size() && data[j + n] == data[i + n]) ++n;
+                if (n > bestLength) {
+                    bestLength = n;
+                    bestDistance = i - j;
+                }
+            }
+        }
+        size_t step = bestLength >= 3 ? bestLength : 1;
+        if (bestLength >= 3) {
+            int l = 28;
+            while (kLengthBase[l] > bestLength) --l;
+            writeSymbol(w, 257 + l);
+            w.bits(uint32_t(bestLength - kLengthBase[l]), kLengthExtra[l]);
+            int d = 29;
+            while (kDistanceBase[d] > bestDistance) --d;
+            w.code(uint32_t(d), 5);
+            w.bits(uint32_t(bestDistance - kDistanceBase[d]), kDistanceExtra[d]);
+        } else {
+            writeSymbol(w, uint8_t(data[i]));
+        }
+        for (size_t k = 0; k < step; ++k, ++i) {
+            if (i + 2 >= data.size()) continue;
+            uint32_t h = hash(i);
+            previous[i] = head[h];
+            head[h] = int32_t(i);
+        }
+    }
+    writeSymbol(w, 256);
+    return w.finish();
+}
+
+class BitReader {
+public:
+    explicit BitReader(const std::string& in) : in_(in) {}
+    bool bits(int count, uint32_t* value) {
+        *value = 0;
+        for (int i = 0; i < count; ++i) {
+            if (position_ >= in_.size() * 8) return false;
+            *value |= uint32_t((uint8_t(in_[position_ / 8]) >> (position_ % 8)) & 1) << i;
+            ++position_;
+        }
+        return true;
+    }
+    bool codeBit(uint32_t* code) {
+        uint32_t b;
+        if (!bits(1, &b)) return false;
+        *code = *code << 1 | b;
+        return true;
+    }
+    void toByte() { position_ = (position_ + 7) / 8 * 8; }
+    size_t bytePosition() const { return position_ / 8; }
+    void skipBytes(size_t n) { position_ += n * 8; }
+
+private:
+    const std::string& in_;
+    size_t position_ = 0;
+};
+
+bool readSymbol(BitReader& r, uint32_t* symbol) {
+    uint32_t code = 0;
+    for (int i = 0; i < 7; ++i)
+        if (!r.codeBit(&code)) return false;
+    if (code <= 0x17) {
+        *symbol = 256 + code;
+        return true;
+    }
+    if (!r.codeBit(&code)) return false;
+    if (code >= 0x30 && code <= 0xBF) {
+        *symbol = code - 0x30;
+        return true;
+    }
+    if (code >= 0xC0 && code <= 0xC7) {
+        *symbol = 280 + code - 0xC0;
+        return true;
+    }
+    if (!r.codeBit(&code) || code < 0x190) return false;
+    *symbol = 144 + code - 0x190;
+    return true;
+}
+
+// Stored and fixed-code blocks: what Deflate above (and older stored-only files) make.
+bool Inflate(const std::string& in, std::string* out) {
+    BitReader r(in);
+    uint32_t last = 0;
+    while (!last) {
+        uint32_t type;
+        if (!r.bits(1, &last) || !r.bits(2, &type)) return false;
+        if (type == 0) {
+            r.toByte();
+            size_t at = r.bytePosition();
+            if (at + 4 > in.size()) return false;
+            size_t n = uint8_t(in[at]) | uint8_t(in[at + 1]) << 8;
+            if (at + 4 + n > in.size()) return false;
+            out->append(in, at + 4, n);
+            r.skipBytes(4 + n);
+            continue;
+        }
+        if (type != 1) return false;
+        for (;;) {
+            uint32_t symbol;
+            if (!readSymbol(r, &symbol)) return false;
+            if (symbol < 256) {
+                out->push_back(char(symbol));
+                continue;
+            }
+            if (symbol == 256) break;
+            if (symbol > 285) return false;
+            uint32_t extra, d, dextra;
+            if (!r.bits(kLengthExtra[symbol - 257], &extra)) return false;
+            size_t length = kLengthBase[symbol - 257] + extra;
+            uint32_t dcode = 0;
+            for (int i = 0; i < 5; ++i)
+                if (!r.codeBit(&dcode)) return false;
+            if (dcode > 29 || !r.bits(kDistanceExtra[dcode], &dextra)) return false;
+            d = kDistanceBase[dcode] + dextra;
+            if (d > out->size()) return false;
+            for (size_t k = 0; k < length; ++k) out->push_back((*out)[out->size() - d]);
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string EncodeGoldenPng(const GoldenImage& image) {
@@ -39,18 +221,7 @@ std::string EncodeGoldenPng(const GoldenImage& image) {
             raw.push_back(char(p));
         }
     }
-    std::string z = "\x78\x01";
-    for (size_t at = 0; at < raw.size() || at == 0; at += 65535) {
-        size_t n = std::min<size_t>(65535, raw.size() - at);
-        bool last = at + n >= raw.size();
-        z.push_back(char(last ? 1 : 0));
-        z.push_back(char(n & 0xFF));
-        z.push_back(char(n >> 8));
-        z.push_back(char(~n & 0xFF));
-        z.push_back(char((~n >> 8) & 0xFF));
-        z.append(raw, at, n);
-        if (last) break;
-    }
+    std::string z = "\x78\x01" + Deflate(raw);
     uint32_t a = 1, b = 0;
     for (unsigned char c : raw) {
         a = (a + c) % 65521;
@@ -86,15 +257,7 @@ bool DecodeGoldenPng(const std::string& bytes, GoldenImage* image) {
         at += 12 + n;
     }
     std::string raw;
-    size_t p = 2;
-    while (p + 5 <= z.size()) {
-        bool last = z[p] & 1;
-        size_t n = uint8_t(z[p + 1]) | uint8_t(z[p + 2]) << 8;
-        if (p + 5 + n > z.size()) return false;
-        raw.append(z, p + 5, n);
-        p += 5 + n;
-        if (last) break;
-    }
+    if (z.size() < 2 || !Inflate(z.substr(2), &raw)) return false;
     const size_t row = size_t(image->width) * 3 + 1;
     if (image->width <= 0 || image->height <= 0 || raw.size() != row * image->height) return false;
     image->pixels.resize(size_t(image->width) * image->height);

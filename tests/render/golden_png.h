@@ -1,5 +1,5 @@
 #pragma once
-// Golden pictures as small PNG files (RGB, 8 bits, deflate with stored blocks only), so
+// Golden pictures as small PNG files (RGB, 8 bits, deflate with fixed codes only), so
 // they open in any viewer; the reader takes exactly what the writer makes. With
 // NL_UPDATE_GOLDEN=1 in the environment the tests write their pictures anew.
 #include <cstdint>

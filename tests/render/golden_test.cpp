@@ -69,7 +69,7 @@ protected:
     fixtures::GlTestWindow window;
     zephra::video::DeviceD3D8Win32* device = nullptr;
     ReaderSetup readers;
-    fixtures::MemoryProvider files;
+    fixtures::RegisteredFiles files;
     std::unique_ptr<TextureAtlas> atlas;
 };
 

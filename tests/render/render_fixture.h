@@ -12,7 +12,7 @@
 #include "engine/video/jpg_image_reader.h"
 #include "engine/video/tga_image_reader.h"
 #include "tests/fixtures/image_writers.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 
 struct ReaderSetup {
     zephra::video::TGAImageReader tga;

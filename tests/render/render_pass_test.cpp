@@ -12,6 +12,8 @@
 #include "engine/video/sprite.h"
 #include "engine/video/text_object.h"
 #include "engine/video/texture_atlas.h"
+#include "engine/video/textures_manager.h"
+#include "engine/video/render_target.h"
 #include "tests/fixtures/recording_device.h"
 #include "tests/render/font_fixture.h"
 
@@ -100,7 +102,7 @@ protected:
 
     fixtures::RecordingDevice* device = nullptr;
     ReaderSetup readers;
-    fixtures::MemoryProvider files;
+    fixtures::RegisteredFiles files;
     std::unique_ptr<zephra::video::TextureAtlas> atlas;
     std::vector<std::unique_ptr<Sprite>> sprites;
 };
@@ -294,6 +296,39 @@ TEST_F(RenderPassTest, TextDrawsOneBatch) {
     text->release();
     EXPECT_EQ(device->count("unregisterVertexBuffer"), 1);
     releaseAllFonts();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RenderPassTest, LastReleaseUnregistersTheTexture) {
+    files.add("wall.tga", solidTga(4, 4, 0xFFFFFFFF));
+    zephra::video::Texture* t = zephra::video::texturesmanager::loadTexture("wall.tga");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(zephra::video::texturesmanager::loadTexture("wall.tga"), t);
+    device->registerTexture(t);
+    zephra::video::texturesmanager::releaseTexture(t);
+    EXPECT_EQ(device->count("unregisterTexture wall.tga"), 0);
+    zephra::video::texturesmanager::releaseTexture(t);
+    EXPECT_EQ(device->count("unregisterTexture wall.tga"), 1);
+    EXPECT_EQ(zephra::video::texturesmanager::referenceCount("wall.tga"), 0);
+}
+
+TEST_F(RenderPassTest, RenderTargetAtlasTakesNoReference) {
+    auto* target = new zephra::video::RenderTarget(1024, 768);
+    EXPECT_STREQ(target->name(), "RenderTarget - name undefined.");
+    std::unique_ptr<zephra::video::TextureAtlas> letterbox(zephra::video::TextureAtlas::createForRenderTarget(target));
+    ASSERT_NE(letterbox, nullptr);
+    EXPECT_EQ(letterbox->frame(0).right, 1024);
+    EXPECT_FLOAT_EQ(letterbox->frame(0).vBottom, 1.0f);
+    {
+        zephra::video::TextureAtlas copy(*letterbox);
+        EXPECT_EQ(copy.texture(), target);
+    }
+    letterbox.reset();
+    EXPECT_EQ(target->refCount(), 1) << "the creator's reference only";
+    target->release();
 }
 
 }  // namespace
