@@ -229,7 +229,7 @@ void CMaterial::apply(const RenderContext& context) const {
     device->setTexture(0, texture);
 
     if (scrollU != 0.0f || scrollV != 0.0f) {
-        video::Mat4 scroll;
+        Mat4 scroll;
         const float time = ScrollTime();
         scroll.m[8] = time * scrollU;
         scroll.m[9] = time * scrollV;
@@ -244,9 +244,7 @@ void CMaterial::apply(const RenderContext& context) const {
 
     const Mat4* world = context.object ? context.object->ownerWorld() : nullptr;
     if (world) {
-        video::Mat4 m;
-        std::memcpy(m.m, world->m, sizeof m.m);
-        device->setTransformCached(kTransformWorld, &m);
+        device->setTransformCached(kTransformWorld, world);
     } else {
         device->resetTransform(kTransformWorld);
     }

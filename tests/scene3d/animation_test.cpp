@@ -10,7 +10,7 @@
 #include "engine/scene3d/animation_track.h"
 #include "engine/scene3d/skeleton.h"
 #include "tests/fixtures/mesh_writer.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 #include "tests/scene3d/test_support.h"
 
 using namespace meshtool;

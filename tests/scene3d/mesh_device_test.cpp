@@ -13,7 +13,7 @@
 #include "engine/video/tga_image_reader.h"
 #include "engine/video/textures_manager.h"
 #include "tests/fixtures/image_writers.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 #include "tests/fixtures/mesh_writer.h"
 #include "tests/fixtures/recording_device.h"
 
@@ -55,7 +55,7 @@ protected:
     uint32_t rs(uint32_t kind) const { return device_.renderStates[kind]; }
 
     fixtures::RecordingDevice device_;
-    fixtures::MemoryProvider files_;
+    fixtures::RegisteredFiles files_;
     CMshReader reader_;
     video::TGAImageReader tga_;
 };

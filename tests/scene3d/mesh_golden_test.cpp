@@ -1,5 +1,5 @@
 // A lit, textured mesh drawn through the real render device over the OpenGL layer, compared
-// with a stored picture. NL_UPDATE_GOLDEN=1 writes the picture anew.
+// with a stored picture (tests/render/golden). NL_UPDATE_GOLDEN=1 writes the picture anew.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,7 +19,8 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/gl_test_window.h"
 #include "tests/fixtures/image_writers.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
+#include "tests/render/golden_png.h"
 #include "tests/fixtures/mesh_writer.h"
 
 namespace video = zephra::video;
@@ -27,7 +28,6 @@ namespace video = zephra::video;
 namespace {
 
 constexpr int kSize = 128;
-const std::string kGolden = std::string(NL_SOURCE_DIR) + "/tests/scene3d/golden/lit_textured_cube.ppm";
 
 std::string CheckerTga() {
     fixtures::TgaImage image;
@@ -41,16 +41,6 @@ std::string CheckerTga() {
             image.pixels.insert(image.pixels.end(), bgra, bgra + 4);
         }
     return fixtures::writeTga(image);
-}
-
-std::string ToPpm(const std::vector<uint32_t>& pixels) {
-    std::string out = "P6\n" + std::to_string(kSize) + " " + std::to_string(kSize) + "\n255\n";
-    for (uint32_t p : pixels) {
-        out.push_back(static_cast<char>((p >> 16) & 0xFF));
-        out.push_back(static_cast<char>((p >> 8) & 0xFF));
-        out.push_back(static_cast<char>(p & 0xFF));
-    }
-    return out;
 }
 
 class MeshGolden : public ::testing::Test {
@@ -87,7 +77,7 @@ TEST_F(MeshGolden, LitTexturedCube) {
     spec.specular = 0;
     spec.flags = CMaterial::kDepthTest;
     spec.map = "checker.tga";
-    fixtures::MemoryProvider files;
+    fixtures::RegisteredFiles files;
     files.add("checker.tga", CheckerTga());
     files.add("cube.msh", meshtool::buildMesh(meshtool::cubeMesh()));
     files.add("cube.msi", meshtool::buildInstanceBin("cube.msh", {spec}));
@@ -102,7 +92,7 @@ TEST_F(MeshGolden, LitTexturedCube) {
     cube->setOwnerWorld(&world);
 
     video::IDevice* d = window_.device();
-    video::Mat4 projection;
+    Mat4 projection;
     std::memset(projection.m, 0, sizeof projection.m);
     const float zn = 0.5f, zf = 20.0f, s = 1.0f / std::tan(0.5f);
     projection.m[0] = s;
@@ -110,7 +100,7 @@ TEST_F(MeshGolden, LitTexturedCube) {
     projection.m[10] = zf / (zf - zn);
     projection.m[11] = 1.0f;
     projection.m[14] = -zn * zf / (zf - zn);
-    video::Mat4 view;
+    Mat4 view;
     d->setTransform(1, &view);
     d->setTransform(2, &projection);
     d->setRenderState(17, 0xFF303030);  // ambient
@@ -137,25 +127,8 @@ TEST_F(MeshGolden, LitTexturedCube) {
     EXPECT_EQ(pixels[kSize * kSize - 1] & 0xFFFFFF, 0x102040u);
     EXPECT_NE(pixels[kSize * (kSize / 2) + kSize / 2] & 0xFFFFFF, 0x102040u);
 
-    const std::string picture = ToPpm(pixels);
-    if (std::getenv("NL_UPDATE_GOLDEN")) {
-        ASSERT_TRUE(fixtures::writeFile(kGolden, picture));
-        GTEST_SKIP() << "golden picture written to " << kGolden;
-    }
-    const std::string golden = fixtures::readFile(kGolden);
-    ASSERT_EQ(golden.size(), picture.size()) << "no golden picture at " << kGolden;
-    const size_t header = picture.size() - kSize * kSize * 3;
-    int off = 0;
-    for (size_t i = header; i < picture.size(); i += 3) {
-        for (int c = 0; c < 3; ++c) {
-            const int diff = std::abs(static_cast<uint8_t>(picture[i + c]) - static_cast<uint8_t>(golden[i + c]));
-            if (diff > 6) {
-                ++off;
-                break;
-            }
-        }
-    }
-    // Edges may fall on either side of a pixel between GL implementations.
-    EXPECT_LE(off, kSize * kSize / 100) << "pixels off the golden picture: " << off;
-    if (off > kSize * kSize / 100) fixtures::writeFile(std::string(NL_BINARY_DIR) + "/lit_textured_cube.ppm", picture);
+    GoldenImage image;
+    image.width = image.height = kSize;
+    for (uint32_t p : pixels) image.pixels.push_back(p & 0xFFFFFF);
+    EXPECT_EQ(CompareWithGolden(image, "mesh_lit_textured_cube", 6), "");
 }

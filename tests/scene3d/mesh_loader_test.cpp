@@ -14,7 +14,7 @@
 #include "engine/video/index_buffer.h"
 #include "engine/video/vertex_buffer.h"
 #include "tests/fixtures/mesh_writer.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 #include "tests/scene3d/test_support.h"
 
 using fixtures::MeshFileSpec;
