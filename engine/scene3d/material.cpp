@@ -5,6 +5,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
+#include "engine/app/game_app.h"
 #include "engine/filesystem/bounded_reader.h"
 #include "engine/filesystem/file.h"
 #include "engine/filesystem/storage_file.h"
@@ -17,15 +18,7 @@
 using zephra::filesystem::BoundedReader;
 namespace video = zephra::video;
 
-// The shell's running time. The shell sits above this layer, so the reference is weak:
-// a program without the shell (a tool, a fuzz target) scrolls by time 0.
-extern float EngineTime __attribute__((weak));
-
 namespace {
-
-float ScrollTime() {
-    return &EngineTime ? EngineTime : 0.0f;
-}
 
 // Engine state numbers of the device.
 enum RenderStateKind : uint32_t {
@@ -230,7 +223,7 @@ void CMaterial::apply(const RenderContext& context) const {
 
     if (scrollU != 0.0f || scrollV != 0.0f) {
         Mat4 scroll;
-        const float time = ScrollTime();
+        const float time = EngineTime;
         scroll.m[8] = time * scrollU;
         scroll.m[9] = time * scrollV;
         device->setTransformCached(kTransformTexture0, &scroll);

@@ -9,6 +9,7 @@
 #include "engine/scene3d/material.h"
 #include "engine/scene3d/mesh_collector.h"
 #include "engine/scene3d/mesh_geometry.h"
+#include "engine/scene3d/mesh_render_hooks.h"
 #include "engine/scene3d/skeleton.h"
 #include "engine/video/device.h"
 #include "engine/video/index_buffer.h"
@@ -60,35 +61,8 @@ CMeshInstance* LoadBinFrom(BoundedReader& in, const char* name) {
     return instance;
 }
 
-}  // namespace
-
-void InstallMeshRenderHooks() {
-    RenderHooks.partCount = [](video::RenderingObject* object) {
-        return static_cast<CMeshInstance*>(object)->partCount();
-    };
-    RenderHooks.partMaterialFlags = [](video::RenderingObject* object, uint32_t part, uint32_t* flags) {
-        const CMaterial* material = static_cast<CMeshInstance*>(object)->material(part);
-        if (!material) return false;
-        if (flags) *flags = material->flags;
-        return true;
-    };
-    RenderHooks.applyMaterial = [](const RenderQueueEntry& entry) {
-        const auto* instance = static_cast<const CMeshInstance*>(entry.object);
-        const CMaterial* material = instance->material(entry.part);
-        if (!material) return;
-        RenderContext context;
-        context.object = instance;
-        for (int i = 0; i < 4; ++i) context.lights[i] = reinterpret_cast<const video::Light*>(entry.context[i]);
-        material->apply(context);
-    };
-    RenderHooks.drawPart = [](const RenderQueueEntry& entry) {
-        static_cast<const CMeshInstance*>(entry.object)->drawPart(entry.part);
-    };
-}
-
-namespace {
-
-const bool HooksInstalled = (InstallMeshRenderHooks(), true);
+// Wherever mesh instances exist, the render pass knows how to draw them.
+const bool RenderHooksInstalled = (InstallMeshRenderHooks(), true);
 
 }  // namespace
 

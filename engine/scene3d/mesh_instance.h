@@ -16,11 +16,6 @@ class MeshGeometry;
 class Skeleton;
 class CMaterial;
 
-// Lets the render pass queue, light and draw mesh parts: the queue entry's four context
-// words are the lights of the part's material. Done when the module starts; again after a
-// test replaced the hooks.
-void InstallMeshRenderHooks();
-
 // One drawable use of a cached mesh: a material per part, its own copy of the skeleton and,
 // for a skinned mesh, its own vertex buffer that update skins on the CPU. Its bounds are
 // the world-space box of the last update.

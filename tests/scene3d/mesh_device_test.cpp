@@ -8,6 +8,7 @@
 #include "engine/scene3d/mesh_geometry.h"
 #include "engine/scene3d/mesh_instance.h"
 #include "engine/scene3d/mesh_reader.h"
+#include "engine/scene3d/mesh_render_hooks.h"
 #include "engine/video/image_reader.h"
 #include "engine/video/light.h"
 #include "engine/video/tga_image_reader.h"
