@@ -47,10 +47,6 @@ class MeshGolden : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window_.ok()) << "no OpenGL device";
-        savedCurrent_ = video::CurrentDevice;
-        savedCreated_ = video::CreatedDevice;
-        video::CurrentDevice = window_.device();
-        video::CreatedDevice = window_.device();
         MeshReaderTable::add(&reader_);
         ImageReaderTable::add(&tga_);
     }
@@ -58,13 +54,10 @@ protected:
         CMeshCollector::Clear();
         ImageReaderTable::remove(&tga_);
         MeshReaderTable::remove(&reader_);
-        video::CurrentDevice = savedCurrent_;
-        video::CreatedDevice = savedCreated_;
     }
 
+    // Its device is the current one, as the game's is.
     fixtures::GlTestWindow window_{kSize, kSize};
-    video::IDevice* savedCurrent_ = nullptr;
-    video::DeviceD3D8Win32* savedCreated_ = nullptr;
     CMshReader reader_;
     video::TGAImageReader tga_;
 };
