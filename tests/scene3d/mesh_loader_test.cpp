@@ -219,13 +219,16 @@ protected:
 };
 
 TEST_F(MeshCacheTest, SharesOneGeometryPerFileName) {
-    fixtures::MeshDataFolder folder({{"cube.msh", buildMesh(cubeMesh())}});
+    fixtures::RegisteredFiles files;
+    fixtures::MemoryFile* file = files.add("cube.msh", buildMesh(cubeMesh()));
     MeshGeometry* a = CMeshCollector::Create("cube.msh");
     ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->sourceFile, file);
     EXPECT_STREQ(a->key(), "cube.msh");
-    EXPECT_NE(a->sourceFile, nullptr);
     MeshGeometry* b = CMeshCollector::Create("models/cube.msh");
     EXPECT_EQ(a, b);
+    EXPECT_EQ(file->opens, 1);  // read once
+    EXPECT_FALSE(file->isOpen());
     EXPECT_EQ(CMeshCollector::Count(), 1u);
     EXPECT_EQ(CMeshCollector::References("cube.msh"), 2);
     CMeshCollector::Release(a);
