@@ -214,3 +214,23 @@ TEST_F(MeshDeviceTest, PartsQueueByTheirMaterialAndTheRenderPassDrawsThem) {
     EXPECT_EQ(device_.count("setLight 0 light"), 5);
     EXPECT_EQ(OpaqueQueue().count + BlendedQueue().count, 0u);
 }
+
+TEST_F(MeshDeviceTest, MaterialsHoldOneTextureReferenceEach) {
+    auto* original = new CMaterial;
+    original->setMap("wood.tga");
+    ASSERT_NE(original->texture, nullptr);
+    EXPECT_EQ(video::texturesmanager::referenceCount("wood.tga"), 1);
+    CMaterial* copy = original->clone();
+    EXPECT_EQ(copy->texture, original->texture);
+    EXPECT_EQ(video::texturesmanager::referenceCount("wood.tga"), 2);
+    // A later map replaces the earlier one and gives its reference back; a missing one
+    // leaves no texture but keeps its name.
+    copy->setMap("missing.tga");
+    EXPECT_EQ(copy->texture, nullptr);
+    EXPECT_STREQ(copy->mapName.c_str(), "missing.tga");
+    EXPECT_EQ(video::texturesmanager::referenceCount("wood.tga"), 1);
+    delete copy;
+    delete original;
+    EXPECT_EQ(video::texturesmanager::referenceCount("wood.tga"), 0);
+    EXPECT_TRUE(device_.textures.empty());
+}
