@@ -1,5 +1,6 @@
 #include "engine/scene3d/animation_player.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/scalar_math.h"

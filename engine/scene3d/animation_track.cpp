@@ -1,6 +1,7 @@
 #include "engine/scene3d/animation_track.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/crc32.h"
 #include "engine/core/fixed_string.h"
