@@ -3,3 +3,4 @@
 void RegisterMeshReader() {}
 
 void UnregisterMeshReader() {}
+

@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#include "engine/video/dds_image_reader.h"
+#include "engine/video/jpg_image_reader.h"
+#include "engine/video/tga_image_reader.h"
+
 namespace zephra::video {
 
 bool ImageSizeIsSane(uint32_t width, uint32_t height) {
@@ -76,4 +80,26 @@ zephra::video::IImageReader* findImageReader(zephra::filesystem::File* file) {
         if (gReaders[i]->readHeader(file, &description)) return gReaders[i];
     }
     return nullptr;
+}
+
+namespace {
+
+zephra::video::IImageReader* gStartupReaders[3] = {};
+
+}  // namespace
+
+void RegisterImageReaders() {
+    if (gStartupReaders[0]) return;
+    gStartupReaders[0] = new zephra::video::TGAImageReader();
+    gStartupReaders[1] = new zephra::video::DDSImageReader();
+    gStartupReaders[2] = new JPGImageReader();
+    for (zephra::video::IImageReader* reader : gStartupReaders) ImageReaderTable::add(reader);
+}
+
+void UnregisterImageReaders() {
+    for (int i = 2; i >= 0; --i) ImageReaderTable::remove(gStartupReaders[i]);
+    for (int i = 2; i >= 0; --i) {
+        delete gStartupReaders[i];
+        gStartupReaders[i] = nullptr;
+    }
 }

@@ -54,3 +54,8 @@ struct ImageReaderTable {
 
 // The first registered reader that accepts the file (opened first when closed), or null.
 zephra::video::IImageReader* findImageReader(zephra::filesystem::File* file);
+
+// The readers of start-up: TGA, DDS and JPEG, made and registered in that order; shutdown
+// removes them in the order JPEG, DDS, TGA and deletes them.
+void RegisterImageReaders();
+void UnregisterImageReaders();

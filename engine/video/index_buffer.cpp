@@ -9,4 +9,17 @@ IndexBuffer::~IndexBuffer() {
     delete[] data_;
 }
 
+uint16_t* IndexBuffer::lock(uint32_t count) {
+    if (count == 0 || count > count_) count = count_;
+    lockPointer_ = data_;
+    lockSize_ = count * 2;
+    touch(0, static_cast<int32_t>(count));
+    return data_;
+}
+
+void IndexBuffer::unlock() {
+    lockPointer_ = nullptr;
+    lockSize_ = 0;
+}
+
 }  // namespace zephra::video

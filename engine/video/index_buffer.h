@@ -19,11 +19,20 @@ public:
     DirtyRange& dirtyRange() { return dirty_; }
     void touch(int32_t first, int32_t last) { dirty_.widen(first, last); }
 
+    // The first count indices for writing, marked for upload; 0 or more than the buffer
+    // holds means all of them.
+    uint16_t* lock(uint32_t count);
+    void unlock();
+    uint16_t* lockPointer() const { return lockPointer_; }
+    uint32_t lockSize() const { return lockSize_; }
+
 private:
     uint32_t count_;
     uint8_t dynamic_;
     DirtyRange dirty_;
     uint16_t* data_;
+    uint16_t* lockPointer_ = nullptr;
+    uint32_t lockSize_ = 0;
 };
 
 }  // namespace zephra::video

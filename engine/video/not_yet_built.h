@@ -1,8 +1,9 @@
 #pragma once
-// Video operations the shell already calls, not built yet: the image readers, fonts and fog
-// come with their own work. The render device is the real one.
+// The video operations the shell calls: the render device, the image readers, fonts and fog
+// are the real ones, reached through these includes; only the filter helper lives here.
 #include "engine/video/bitmap_font.h"
 #include "engine/video/device.h"
+#include "engine/video/image_reader.h"
 #include "engine/video/render_pass.h"
 #include "port/win32/windows.h"
 
@@ -11,5 +12,3 @@ using zephra::video::DeviceParams;
 using zephra::video::ReleaseRenderDevice;
 // Linear magnification, minification and mip filters on texture stage 0.
 void SetDefaultTextureFilters();
-void RegisterImageReaders();
-void UnregisterImageReaders();

@@ -72,6 +72,10 @@ bool Sprite::update(float dt) {
     if (!animation) return false;
     const auto& frames = animation->frames;
     const uint32_t n = static_cast<uint32_t>(frames.size());
+    if (n == 0 || !(duration > 0.0f)) {
+        animation = nullptr;
+        return false;
+    }
     elapsed += dt;
     if (elapsed >= duration && !loop) {
         if (atlas && frames[n - 1] < atlas->frameCount()) frame = frames[n - 1];
@@ -300,7 +304,8 @@ void EffectSprite::update(float dt) {
     uint32_t alpha = colour >> 24;
     if (changes) {
         float a = std::trunc(f * 255.0f * alphaFactor);
-        alpha = a <= 0.0f ? 0u : a >= 255.0f ? 255u : static_cast<uint32_t>(a);
+        // A duration of zero gives no number here: transparent rather than undefined.
+        alpha = !(a > 0.0f) ? 0u : a >= 255.0f ? 255u : static_cast<uint32_t>(a);
         if ((effectMode == kPulse || effectMode == kBackPulse) && effectLoop && effectTime >= effectDuration)
             effectTime = 0.0f;
     }

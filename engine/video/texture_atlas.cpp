@@ -44,7 +44,7 @@ TextureAtlas* TextureAtlas::load(const char* name, AtlasFrameNames* names) {
         }
     } closer{file, wasOpen};
 
-    filesystem::BoundedReader reader(file ? file : nullptr);
+    filesystem::BoundedReader reader(file);
     if (file) {
         if (file->size() < kMinimumFileSize || !file->seek(0)) return nullptr;
         uint16_t version = reader.u16();

@@ -3,6 +3,7 @@
 
 #include "engine/core/unknown.h"
 #include "engine/video/dirty_range.h"
+#include "engine/video/vertex_layout.h"
 
 namespace zephra::video {
 
@@ -22,6 +23,15 @@ public:
     // Marks vertices [first, last) for the next upload.
     void touch(int32_t first, int32_t last) { dirty_.widen(first, last); }
 
+    // Component offsets of the vertex-format flags.
+    const VertexLayout& layout() const { return layout_; }
+    // The first count vertices for writing, marked for upload; 0 or more than the buffer
+    // holds means all of them.
+    uint8_t* lock(uint32_t count);
+    void unlock();
+    uint8_t* lockPointer() const { return lockPointer_; }
+    uint32_t lockSize() const { return lockSize_; }
+
 private:
     uint32_t count_;
     uint32_t stride_;
@@ -29,6 +39,9 @@ private:
     uint8_t dynamic_;
     DirtyRange dirty_;
     uint8_t* data_;
+    VertexLayout layout_;
+    uint8_t* lockPointer_ = nullptr;
+    uint32_t lockSize_ = 0;
 };
 
 }  // namespace zephra::video

@@ -359,6 +359,16 @@ TEST_F(SpriteTest, EffectAlphaOverTime) {
     }
 }
 
+TEST_F(SpriteTest, AnEffectWithoutDurationIsTransparent) {
+    EffectSprite e(atlas.get(), desc(0, 1.0f, 1.0f));
+    e.startEffect(EffectSprite::kAppear, false, -0.0005f, 0.0f);
+    EXPECT_EQ(e.colour >> 24, 0u);
+    e.animation = &atlas->animation(1);  // a sequence without frames set by hand
+    e.duration = 1.0f;
+    e.update(0.5f);
+    EXPECT_EQ(e.animation, nullptr);
+}
+
 TEST_F(SpriteTest, MultiplyingSpritesTakeTheirAlphaAsColourAndScrollWraps) {
     EffectSprite e(atlas.get(), desc(0, 1.0f, 0.5f, zephra::video::kSpriteMultiply));
     EXPECT_EQ(e.colour, 0x7F7F7F7Fu);

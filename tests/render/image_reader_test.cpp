@@ -405,4 +405,17 @@ TEST(JpegReader, TruncatedPictureDecodesWithoutHarm) {
     for (uint32_t y = 0; y < 64; ++y) EXPECT_EQ(levels.row(0, y)[3], 0xFF) << "every row written";
 }
 
+TEST(ImageReaders, StartUpRegistersTgaDdsAndJpegInThatOrder) {
+    ASSERT_EQ(ImageReaderTable::count(), 0);
+    RegisterImageReaders();
+    RegisterImageReaders();
+    ASSERT_EQ(ImageReaderTable::count(), 3);
+    const char* want[] = {"tga", "dds", "jpg", "jpeg"};
+    ASSERT_EQ(ImageReaderTable::extensionCount(), 4u);
+    for (uint32_t i = 0; i < 4; ++i) EXPECT_STREQ(ImageReaderTable::extension(i), want[i]);
+    EXPECT_EQ(ImageReaderTable::extension(4), nullptr);
+    UnregisterImageReaders();
+    EXPECT_EQ(ImageReaderTable::count(), 0);
+}
+
 }  // namespace

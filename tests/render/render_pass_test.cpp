@@ -8,6 +8,7 @@
 
 #include "engine/app/profiler.h"
 #include "engine/scene3d/camera.h"
+#include "engine/video/light.h"
 #include "engine/video/render_pass.h"
 #include "engine/video/sprite.h"
 #include "engine/video/text_object.h"
@@ -329,6 +330,30 @@ TEST_F(RenderPassTest, RenderTargetAtlasTakesNoReference) {
     letterbox.reset();
     EXPECT_EQ(target->refCount(), 1) << "the creator's reference only";
     target->release();
+}
+
+}  // namespace
+
+namespace {
+
+zephra::video::DirectionalLight* gLightSeen = nullptr;
+
+TEST_F(RenderPassTest, LightPointersRideThroughTheQueue) {
+    // The mesh draw sets the lights its queue entry carries; the pass keeps them whole.
+    zephra::video::DirectionalLight sun;
+    sun.colour = 0xFFEEDD;
+    TestMesh rock({0}, "rock");
+    RenderQueueEntry e;
+    e.object = &rock;
+    e.context[0] = reinterpret_cast<uintptr_t>(&sun);
+    RenderQueue::add(e);
+    RenderHooks.drawPart = [](const RenderQueueEntry& entry) {
+        gLightSeen = reinterpret_cast<zephra::video::DirectionalLight*>(entry.context[0]);
+        zephra::video::CurrentDevice->setLight(0, gLightSeen);
+    };
+    renderObjects();
+    EXPECT_EQ(gLightSeen, &sun);
+    EXPECT_EQ(device->count("setLight 0 light"), 1);
 }
 
 }  // namespace

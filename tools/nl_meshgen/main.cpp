@@ -1,0 +1,61 @@
+// Writes the sample meshes, their instances and materials, the cube's texture and the arm's
+// clip into a folder:
+// nl_meshgen <folder>.
+#include <cstdio>
+#include <string>
+
+#include "tools/mesh_writer.h"
+
+namespace {
+
+bool Write(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "nl_meshgen: can't write %s\n", path.c_str());
+        return false;
+    }
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+// An 8 x 8 checker of two warm tones as a 32-bit TGA (top-left origin), the cube's texture.
+std::string CheckerTga() {
+    std::string out(18, '\0');
+    out[2] = 2;
+    out[12] = 8;
+    out[14] = 8;
+    out[16] = 32;
+    out[17] = 0x28;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const bool light = ((x / 2) + (y / 2)) % 2 == 0;
+            out += light ? std::string("\x40\xE0\xF0\xFF", 4) : std::string("\x20\x60\x80\xFF", 4);
+        }
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: nl_meshgen <folder>\n");
+        return 2;
+    }
+    const std::string folder = std::string(argv[1]) + "/";
+    meshtool::MaterialSpec lit;
+    lit.diffuse = 0xC0C0C0;
+    lit.specular = 0x404040;
+    lit.specularPower = 8.0f;
+    lit.flags = 0x10 | 0x04;
+    meshtool::MaterialSpec textured = lit;
+    textured.map = "checker.tga";
+    bool ok = Write(folder + "cube.msh", meshtool::buildMesh(meshtool::cubeMesh())) &&
+              Write(folder + "quad.msh", meshtool::buildMesh(meshtool::quadMesh())) &&
+              Write(folder + "arm.msh", meshtool::buildMesh(meshtool::armMesh())) &&
+              Write(folder + "checker.tga", CheckerTga()) &&
+              Write(folder + "cube.msi", meshtool::buildInstanceBin("cube.msh", {textured})) &&
+              Write(folder + "quad.xml", meshtool::buildInstanceXml("quad.msh", {textured})) &&
+              Write(folder + "arm.msi", meshtool::buildInstanceBin("arm.msh", {lit})) &&
+              Write(folder + "arm_bend.mea", meshtool::buildMea(meshtool::armBendClip(31, 30.0f, 1.5707964f)));
+    return ok ? 0 : 1;
+}
