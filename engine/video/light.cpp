@@ -1,0 +1,7 @@
+#include "engine/video/light.h"
+
+namespace zephra::video {
+
+Light::~Light() = default;
+
+}  // namespace zephra::video

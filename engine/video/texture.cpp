@@ -1,0 +1,7 @@
+#include "engine/video/texture.h"
+
+namespace zephra::video {
+
+Texture::~Texture() = default;
+
+}  // namespace zephra::video
