@@ -1,12 +1,11 @@
 #include "engine/video/not_yet_built.h"
 
-bool CreateRenderDevice(const DeviceParams&) {
-    return true;
+#include <initializer_list>
+
+void SetDefaultTextureFilters() {
+    if (!zephra::video::CurrentDevice) return;
+    for (uint32_t kind : {3u, 4u, 5u}) zephra::video::CurrentDevice->setSamplerState(0, kind, 2);
 }
-
-void ReleaseRenderDevice() {}
-
-void SetDefaultTextureFilters() {}
 
 void RegisterImageReaders() {}
 

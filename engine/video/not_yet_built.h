@@ -1,19 +1,12 @@
 #pragma once
-// Video operations the shell already calls, not built yet: the render device, the image
-// readers, fonts and fog come with their own work.
+// Video operations the shell already calls, not built yet: the image readers, fonts and fog
+// come with their own work. The render device is the real one.
+#include "engine/video/device.h"
 #include "port/win32/windows.h"
 
-struct DeviceParams {
-    bool windowed;
-    int colorBits;
-    int depthBits;
-    bool stencil;
-    bool verticalSync;
-    HWND window;
-};
-
-bool CreateRenderDevice(const DeviceParams& params);
-void ReleaseRenderDevice();
+using zephra::video::CreateRenderDevice;
+using zephra::video::DeviceParams;
+using zephra::video::ReleaseRenderDevice;
 // Linear magnification, minification and mip filters on texture stage 0.
 void SetDefaultTextureFilters();
 void RegisterImageReaders();

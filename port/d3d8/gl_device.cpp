@@ -347,8 +347,6 @@ void GlDevice::setDefaultStates() {
     Identity(world_);
     Identity(view_);
     Identity(projection_);
-    const D3DSURFACE_DESC desc{};
-    (void)desc;
     viewport_ = {0, 0, renderTarget_->width(), renderTarget_->height(), 0.0f, 1.0f};
     std::memset(&material_, 0, sizeof material_);
     lights_.clear();
@@ -1120,9 +1118,9 @@ void GlDevice::setArrays(const VertexLayout& layout, const uint8_t* base, UINT s
     else if (glLit_)
         glNormal3f(0.0f, 0.0f, 0.0f);
     setClientState(GL_COLOR_ARRAY, layout.hasDiffuse, glColorOn_);
-    if (layout.hasDiffuse)
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, base + layout.diffuse);
-    else
+    if (layout.hasDiffuse) {
+        if (bgraColors_) glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, s, base + layout.diffuse);
+    } else
         glColor4ub(255, 255, 255, 255);  // Direct3D's default diffuse
     for (UINT unit = 0; unit < static_cast<UINT>(maxUnits_); ++unit) {
         UINT set = tss_[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
@@ -1144,8 +1142,6 @@ HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t
     if (!vertices || !PrimitiveToGl(type, primitiveCount, mode, count)) return D3DERR_INVALIDCALL;
     if (!makeCurrent()) return D3DERR_INVALIDCALL;
     prepareDraw(layout_.pretransformed);
-    const uint8_t* colors = vertices;
-    UINT colorStride = stride;
     if (layout_.hasDiffuse && !bgraColors_) {
         // Without BGRA colour arrays the colours are swizzled into a side buffer.
         UINT n = indices ? vertexCount : static_cast<UINT>(count);
@@ -1158,8 +1154,6 @@ HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t
             o[2] = c[0];
             o[3] = c[3];
         }
-        (void)colors;
-        (void)colorStride;
     }
     setArrays(layout_, vertices, stride);
     if (layout_.hasDiffuse && !bgraColors_) glColorPointer(4, GL_UNSIGNED_BYTE, 0, colorScratch_.data());

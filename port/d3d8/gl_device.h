@@ -103,7 +103,7 @@ private:
     void setArrays(const VertexLayout& layout, const uint8_t* base, UINT stride);
     void setClientState(GLenum array, bool on, bool& cache);
     HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT stride,
-                 const void* indices, GLenum indexType, UINT firstIndex);
+                 const void* indices, GLenum indexType, UINT vertexCount);
 
     HWND window_;
     SDL_Window* sdl_;

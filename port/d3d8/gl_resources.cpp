@@ -115,6 +115,8 @@ void GlTexture::uploadLevel(UINT level) {
         glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), info_->internalFormat, w, h, 0, info_->glFormat,
                      info_->glType, bytes.data());
     device_->texturesChanged();
+    // OpenGL keeps the texels now; the engine refills whole levels, so the copy can go.
+    std::vector<uint8_t>().swap(bytes);
 }
 
 void GlTexture::readBack(UINT level) {
