@@ -7,7 +7,8 @@
 #include "engine/core/report_error.h"
 #include "engine/filesystem/bounded_reader.h"
 #include "engine/filesystem/file.h"
-#include "engine/particles/frames_holder_texture.h"
+#include "engine/video/texture.h"
+#include "engine/video/textures_manager.h"
 
 using zephra::filesystem::BoundedReader;
 
@@ -34,7 +35,7 @@ void CFramesHolder::freeAll() {
         animations[i] = FramesHolderAnimation{};
     }
     animationCount = 0;
-    if (texture) ReleaseFramesHolderTexture(texture);
+    if (texture) zephra::video::texturesmanager::releaseTexture(texture);
     texture = nullptr;
 }
 
@@ -135,10 +136,10 @@ CFramesHolder* CFramesHolder::Create(const char* name) {
     }
     EngineString textureName(name);
     textureName.PathReplaceExtension("dds");
-    holder->texture = LoadFramesHolderTexture(textureName.c_str());
+    holder->texture = zephra::video::texturesmanager::loadTexture(textureName.c_str());
     if (!holder->texture) {
         textureName.PathReplaceExtension("tga");
-        holder->texture = LoadFramesHolderTexture(textureName.c_str());
+        holder->texture = zephra::video::texturesmanager::loadTexture(textureName.c_str());
     }
     if (file && file->isOpen()) file->close();
     if (!holder->texture) {
@@ -147,8 +148,8 @@ CFramesHolder* CFramesHolder::Create(const char* name) {
     }
     if (!described) {
         FramesHolderFrame whole;
-        uint32_t w = 0, h = 0;
-        FramesHolderTextureSize(holder->texture, &w, &h);
+        uint32_t w = holder->texture->description().width;
+        uint32_t h = holder->texture->description().height;
         whole.width = static_cast<uint16_t>(w > 0xFFFF ? 0xFFFF : w);
         whole.height = static_cast<uint16_t>(h > 0xFFFF ? 0xFFFF : h);
         holder->setFrames(&whole, 1);

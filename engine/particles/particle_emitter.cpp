@@ -11,7 +11,6 @@
 #include "engine/core/scalar_math.h"
 #include "engine/filesystem/bounded_reader.h"
 #include "engine/filesystem/file.h"
-#include "engine/particles/frames_holder_texture.h"
 #include "engine/video/device.h"
 #include "engine/video/texture.h"
 #include "engine/video/vertex_buffer.h"
@@ -329,10 +328,8 @@ void CParticleEmitter::buildVertices(const Mat4& cameraWorld) {
     boundsMax = {-1e30f, -1e30f, -1e30f};
     float texWidth = 0.0f, texHeight = 0.0f;
     if (framesHolder_ && framesHolder_->texture) {
-        uint32_t w = 0, h = 0;
-        FramesHolderTextureSize(framesHolder_->texture, &w, &h);
-        texWidth = static_cast<float>(w);
-        texHeight = static_cast<float>(h);
+        texWidth = static_cast<float>(framesHolder_->texture->description().width);
+        texHeight = static_cast<float>(framesHolder_->texture->description().height);
     }
     bool textured = texWidth > 0.0f && texHeight > 0.0f;
     const Mat4& global = ParticleGlobalCameraWorld();

@@ -250,12 +250,14 @@ TEST(EmitterFile, FailuresAndTheirReports) {
         SCOPED_TRACE(c.name);
         ReportLog log;
         CParticleEmitter emitter;
-        EXPECT_EQ(files.loadBytes(emitter, c.bytes, "dir/fx.emt"), c.loads);
+        EXPECT_EQ(files.loadBytes(emitter, c.bytes, "fx.emt"), c.loads);
         EXPECT_EQ(log.has("CParticleEmitter::Load"), !c.loads);
         EXPECT_EQ(log.has("CParticleEmitter::Load_Xml"), c.xmlReport);
         if (c.xmlReport) {
             for (const Report& r : reports()) {
-                if (r.operation == "CParticleEmitter::Load_Xml") EXPECT_EQ(r.detail, "fx.emt");
+                if (r.operation == "CParticleEmitter::Load_Xml") {
+                    EXPECT_EQ(r.detail, "fx.emt");
+                }
             }
         }
     }

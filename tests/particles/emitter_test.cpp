@@ -5,7 +5,7 @@
 #include "engine/core/random.h"
 #include "engine/core/scalar_math.h"
 #include "engine/particles/particle_emitter.h"
-#include "engine/video/texture.h"
+#include "engine/video/textures_manager.h"
 #include "tests/particles/particle_test_support.h"
 
 using namespace particles_test;
@@ -426,24 +426,20 @@ TEST(ParticleCorners, StretchedAlongCameraUpFallsBackWithoutNaN) {
 
 TEST(ParticleEmitter, TextureCoordinatesComeFromTheFrameAndClampToTheLast) {
     EmitterFiles files;
+    TgaReader reader;
+    fixtures::FramesDescriptionSpec frames;
+    frames.frames = {{0, 0, 32, 32}, {32, 16, 64, 48}};
+    files.provider.add("sparks.dat", fixtures::framesDescription(frames));
+    files.provider.add("sparks.tga", solidTgaBytes(128, 64, 0xFFFFFFFFu));
     EmitterSpec spec;
     spec.maxLifetime = 10.0f;
-    spec.frame = 7;
+    spec.framesHolder = "sparks.tga";
+    spec.frame = 1;
     CParticleEmitter emitter;
     ASSERT_TRUE(files.loadBinary(emitter, spec));
-    struct FakeTexture : zephra::video::Texture {
-        FakeTexture() {
-            description_.width = 128;
-            description_.height = 64;
-        }
-        const char* name() const override { return "fake.dds"; }
-        void fill(zephra::video::LockedLevels&) override {}
-    };
-    auto* holder = new CFramesHolder;
-    holder->texture = new FakeTexture;
-    FramesHolderFrame frames[2] = {{0, 0, 32, 32}, {32, 16, 64, 48}};
-    holder->setFrames(frames, 2);
-    emitter.adoptFramesHolder(holder, 1);
+    ASSERT_NE(emitter.framesHolder(), nullptr);
+    ASSERT_NE(emitter.framesHolder()->texture, nullptr);
+    EXPECT_EQ(emitter.params().frame, 1u);
     emitter.setActive(true);
     emitter.update(1.0f, kIdentityCamera);  // the interval is 10 / 11 s
     ASSERT_EQ(emitter.liveCount(), 1u);
@@ -459,6 +455,12 @@ TEST(ParticleEmitter, TextureCoordinatesComeFromTheFrameAndClampToTheLast) {
     emitter.liveParticle(0)->frame = 9;
     emitter.update(0.0f, kIdentityCamera);
     EXPECT_FLOAT_EQ(v[0].u, 32.0f / 128.0f);
+    EXPECT_FLOAT_EQ(v[5].v, 1.0f);
+
+    // The holder's texture reference goes with the emitter's content.
+    EXPECT_EQ(zephra::video::texturesmanager::referenceCount("sparks.tga"), 1);
+    emitter.clear();
+    EXPECT_EQ(zephra::video::texturesmanager::referenceCount("sparks.tga"), 0);
 }
 
 TEST(ParticleEmitter, RandomFrameDrawsFromTheIntegerGenerator) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "engine/filesystem/bounded_reader.h"
 #include "engine/particles/frames_holder.h"
+#include "engine/video/textures_manager.h"
 #include "tests/particles/particle_test_support.h"
 
 using namespace particles_test;
@@ -121,9 +124,50 @@ TEST(FramesHolder, FrameIndexBeyondTheCountClampsToTheLast) {
     EXPECT_EQ(empty.frame(0).width, 0);
 }
 
-TEST(FramesHolder, CreateWithoutATextureGivesNull) {
+TEST(FramesHolder, CreateFindsTheDescriptionAndTheTexture) {
     EmitterFiles files;
-    files.provider.add("smoke.dat", fixtures::framesDescription(twoFrames()));
-    EXPECT_EQ(CFramesHolder::Create("smoke.tga"), nullptr);
+    TgaReader reader;
+    fixtures::FramesDescriptionSpec spec;
+    spec.frames = {{0, 0, 8, 8}, {8, 0, 8, 8}};
+    spec.animations = {{"flicker", {1, 0}}};
+    files.provider.add("smoke.dat", fixtures::framesDescription(spec));
+    files.provider.add("smoke.tga", solidTgaBytes(16, 8, 0xFF808080u));
+    // The texture is looked for as "dds" first, then "tga", whatever extension is given.
+    std::unique_ptr<CFramesHolder> holder(CFramesHolder::Create("fx/smoke.png"));
+    ASSERT_NE(holder, nullptr);
+    EXPECT_EQ(holder->frameCount, 2u);
+    ASSERT_NE(holder->texture, nullptr);
+    EXPECT_EQ(holder->texture->description().width, 16u);
+    EXPECT_NE(holder->findAnimation("flicker"), nullptr);
+
+    // Without a description: one frame over the whole texture.
+    files.provider.add("glow.tga", solidTgaBytes(32, 4, 0xFFFFFFFFu));
+    std::unique_ptr<CFramesHolder> glow(CFramesHolder::Create("glow.tga"));
+    ASSERT_NE(glow, nullptr);
+    ASSERT_EQ(glow->frameCount, 1u);
+    EXPECT_EQ(glow->frames[0].width, 32);
+    EXPECT_EQ(glow->frames[0].height, 4);
+    EXPECT_EQ(glow->animationCount, 0u);
+}
+
+TEST(FramesHolder, CreateWithoutATextureOrWithARefusedDescriptionGivesNull) {
+    EmitterFiles files;
+    TgaReader reader;
+    files.provider.add("bare.dat", fixtures::framesDescription(twoFrames()));
+    EXPECT_EQ(CFramesHolder::Create("bare.tga"), nullptr);
     EXPECT_EQ(CFramesHolder::Create(""), nullptr);
+    fixtures::FramesDescriptionSpec old = twoFrames();
+    old.version = 1;
+    files.provider.add("old.dat", fixtures::framesDescription(old));
+    files.provider.add("old.tga", solidTgaBytes(4, 4, 0xFFFFFFFFu));
+    EXPECT_EQ(CFramesHolder::Create("old.tga"), nullptr);
+    EXPECT_EQ(zephra::video::texturesmanager::referenceCount("old.tga"), 0);
+
+    // An emitter whose holder cannot be made draws untextured.
+    fixtures::EmitterSpec spec;
+    spec.framesHolder = "bare.tga";
+    spec.frame = 3;
+    CParticleEmitter emitter;
+    ASSERT_TRUE(files.loadBinary(emitter, spec));
+    EXPECT_EQ(emitter.framesHolder(), nullptr);
 }

@@ -6,8 +6,11 @@
 
 #include "engine/core/report_error.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/video/image_reader.h"
+#include "engine/video/tga_image_reader.h"
+#include "tests/fixtures/image_writers.h"
 #include "tests/fixtures/emitter_writer.h"
-#include "tests/fixtures/memory_file_provider.h"
+#include "tests/fixtures/memory_file.h"
 
 namespace particles_test {
 
@@ -51,7 +54,7 @@ struct ReportLog {
 
 // Emitter files served from memory.
 struct EmitterFiles {
-    fixtures::MemoryFileProvider provider;
+    fixtures::MemoryProvider provider;
 
     bool loadBinary(CParticleEmitter& emitter, const fixtures::EmitterSpec& spec, const char* name = "test.emt") {
         provider.add(name, fixtures::emitterBinary(spec));
@@ -69,5 +72,23 @@ struct EmitterFiles {
 };
 
 inline const Mat4 kIdentityCamera{};
+
+// The TGA reader registered while it lives, so frames holders find their textures.
+struct TgaReader {
+    zephra::video::TGAImageReader tga;
+    TgaReader() { ImageReaderTable::add(&tga); }
+    ~TgaReader() { ImageReaderTable::remove(&tga); }
+};
+
+// A 32-bit TGA of one colour (0xAARRGGBB).
+inline std::string solidTgaBytes(uint32_t width, uint32_t height, uint32_t argb) {
+    fixtures::TgaImage image;
+    image.width = width;
+    image.height = height;
+    image.depth = 32;
+    for (uint32_t i = 0; i < width * height; ++i)
+        for (int k = 0; k < 4; ++k) image.pixels.push_back(static_cast<uint8_t>(argb >> (8 * k)));
+    return fixtures::writeTga(image);
+}
 
 }  // namespace particles_test
