@@ -30,9 +30,9 @@ uint32_t attrUint(const pugi::xml_node& element, const char* name) {
 
 // trunc(value) held to [low, high]; NaN gives low. Keeps the float-to-integer conversion
 // defined whatever the file's numbers are.
-uint32_t truncClamped(double value, uint32_t low, uint32_t high) {
-    if (!(value > low)) return low;
-    if (value >= high) return high;
+uint32_t truncClamped(float value, uint32_t low, uint32_t high) {
+    if (!(value > static_cast<float>(low))) return low;
+    if (value >= static_cast<float>(high)) return high;
     return static_cast<uint32_t>(value);
 }
 
@@ -200,8 +200,8 @@ void CParticleCtrlAlpha::apply(Particle& particle, float) {
     float a = peakTime - peakDuration * 0.5f;
     float b = peakTime + peakDuration * 0.5f;
     // Differences are signed, so a fade towards a smaller alpha goes down.
-    double from = birth, top = peak, to = death;
-    double alpha;
+    float from = static_cast<float>(birth), top = static_cast<float>(peak), to = static_cast<float>(death);
+    float alpha;
     if (t < a)
         alpha = from + (top - from) * t / a;
     else if (t <= b)

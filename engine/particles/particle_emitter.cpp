@@ -22,6 +22,7 @@ namespace {
 
 constexpr uint8_t kBinaryMagic[4] = {0x00, 'e', 'm', 't'};
 constexpr uint32_t kPrewarmSteps = 256;
+constexpr uint32_t kPrefetchAhead = 4;
 
 // Device numbers of the states the emitter sets.
 namespace rs {
@@ -38,13 +39,16 @@ constexpr uint32_t kCullNone = 0;
 constexpr uint32_t kTransformWorld = 0, kTransformTexture0 = 3;
 constexpr uint32_t kTriangleList = 3;
 
+// Branch-free: a NaN corner leaves the box as it was.
+inline float lower(float box, float v) {
+    return v < box ? v : box;
+}
+inline float higher(float box, float v) {
+    return v > box ? v : box;
+}
 void grow(Vec3& lo, Vec3& hi, Vec3 p) {
-    if (p.x < lo.x) lo.x = p.x;
-    if (p.y < lo.y) lo.y = p.y;
-    if (p.z < lo.z) lo.z = p.z;
-    if (p.x > hi.x) hi.x = p.x;
-    if (p.y > hi.y) hi.y = p.y;
-    if (p.z > hi.z) hi.z = p.z;
+    lo = {lower(lo.x, p.x), lower(lo.y, p.y), lower(lo.z, p.z)};
+    hi = {higher(hi.x, p.x), higher(hi.y, p.y), higher(hi.z, p.z)};
 }
 
 const Mat4 kIdentity;
@@ -311,6 +315,8 @@ void CParticleEmitter::update(float dt, const Mat4& cameraWorld) {
     }
     if (dt > 0.0f) {
         for (uint32_t i = liveCount_; i-- > 0;) {
+            // The records are reached through the list in no memory order.
+            if (i >= kPrefetchAhead) __builtin_prefetch(live_[i - kPrefetchAhead]);
             if (!live_[i]->step(dt)) live_[i] = live_[--liveCount_];
         }
     }
@@ -324,40 +330,53 @@ const ParticleVertex* CParticleEmitter::vertices() const {
 void CParticleEmitter::buildVertices(const Mat4& cameraWorld) {
     uint32_t n = liveCount_ < params_.maxParticles ? liveCount_ : params_.maxParticles;
     if (n) vertexBuffer_->touch(0, static_cast<int32_t>(6 * n));
-    boundsMin = {1e30f, 1e30f, 1e30f};
-    boundsMax = {-1e30f, -1e30f, -1e30f};
+    // Locals throughout: the vertex stores could alias the emitter's own floats, which would
+    // make the compiler reload them for every particle.
+    Vec3 lo{1e30f, 1e30f, 1e30f};
+    Vec3 hi{-1e30f, -1e30f, -1e30f};
+    const CFramesHolder* holder = framesHolder_;
+    Particle* const* live = live_;
     float texWidth = 0.0f, texHeight = 0.0f;
     if (framesHolder_ && framesHolder_->texture) {
         texWidth = static_cast<float>(framesHolder_->texture->description().width);
         texHeight = static_cast<float>(framesHolder_->texture->description().height);
     }
     bool textured = texWidth > 0.0f && texHeight > 0.0f;
-    const Mat4& global = ParticleGlobalCameraWorld();
+    const Mat4 camera = cameraWorld;
+    const Mat4 global = ParticleGlobalCameraWorld();
     ParticleVertex* out = reinterpret_cast<ParticleVertex*>(vertexBuffer_->data());
     for (uint32_t i = 0; i < n; ++i) {
-        const Particle& particle = *live_[i];
+        if (i + kPrefetchAhead < n) __builtin_prefetch(live[i + kPrefetchAhead]);
+        const Particle& particle = *live[i];
         Vec3 c[4];
-        particle.buildCorners(cameraWorld, global, c);
-        grow(boundsMin, boundsMax, c[1]);
-        grow(boundsMin, boundsMax, c[2]);
+        particle.buildCorners(camera, global, c);
+        grow(lo, hi, c[1]);
+        grow(lo, hi, c[2]);
         float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
         if (textured) {
             // A frame index the holder lacks shows its last frame.
-            const FramesHolderFrame& f = framesHolder_->frame(particle.frame);
+            const FramesHolderFrame& f = holder->frame(particle.frame);
             left = f.x / texWidth;
             top = f.y / texHeight;
             right = (f.x + f.width) / texWidth;
             bottom = (f.y + f.height) / texHeight;
         }
         uint32_t colour = particle.colour;
-        out[0] = {c[0].x, c[0].y, c[0].z, colour, left, top};
-        out[1] = {c[1].x, c[1].y, c[1].z, colour, left, bottom};
-        out[2] = {c[2].x, c[2].y, c[2].z, colour, right, top};
-        out[3] = out[2];
-        out[4] = out[1];
-        out[5] = {c[3].x, c[3].y, c[3].z, colour, right, bottom};
+        // Written from registers: copying back a vertex just stored would stall on it.
+        const ParticleVertex v0{c[0].x, c[0].y, c[0].z, colour, left, top};
+        const ParticleVertex v1{c[1].x, c[1].y, c[1].z, colour, left, bottom};
+        const ParticleVertex v2{c[2].x, c[2].y, c[2].z, colour, right, top};
+        const ParticleVertex v3{c[3].x, c[3].y, c[3].z, colour, right, bottom};
+        out[0] = v0;
+        out[1] = v1;
+        out[2] = v2;
+        out[3] = v2;
+        out[4] = v1;
+        out[5] = v3;
         out += 6;
     }
+    boundsMin = lo;
+    boundsMax = hi;
 }
 
 void CParticleEmitter::draw() {

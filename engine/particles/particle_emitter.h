@@ -17,18 +17,6 @@ namespace zephra::video {
 class VertexBuffer;
 }
 
-// Emitter flag bits; a particle keeps the emitter's flags of its spawn.
-constexpr uint32_t kEmitterBurst = 0x001;
-constexpr uint32_t kEmitterFlat = 0x002;
-constexpr uint32_t kEmitterUpright = 0x004;
-constexpr uint32_t kEmitterLocal = 0x008;
-constexpr uint32_t kEmitterRandomRotation = 0x010;
-constexpr uint32_t kEmitterAdditive = 0x020;
-constexpr uint32_t kEmitterPrewarm = 0x040;
-constexpr uint32_t kEmitterStretched = 0x080;
-constexpr uint32_t kEmitterLimitedRun = 0x100;
-constexpr uint32_t kEmitterRandomFrame = 0x200;
-
 // One vertex of the emitter's buffer (engine vertex format 0x29).
 struct ParticleVertex {
     float x, y, z;
@@ -107,6 +95,7 @@ public:
     Particle* liveParticle(uint32_t index) const { return index < liveCount_ ? live_[index] : nullptr; }
     uint32_t controllerCount() const { return controllerCount_; }
     CParticleCtrl* controller(uint32_t index) const { return index < controllerCount_ ? controllers_[index] : nullptr; }
+    CParticleCtrl* const* controllers() const { return controllers_; }
     CFramesHolder* framesHolder() const { return framesHolder_; }
     zephra::video::VertexBuffer* vertexBuffer() const { return vertexBuffer_; }
     const ParticleVertex* vertices() const;
@@ -138,3 +127,19 @@ private:
 
 // The global camera's world matrix, which upright quads and the pre-warm face.
 const Mat4& ParticleGlobalCameraWorld();
+
+// Inline: the update steps every live particle of every frame.
+inline bool Particle::step(float dt) {
+    const EmitterParams& p = emitter->params();
+    age += dt;
+    if (age >= p.maxLifetime) return false;
+    CParticleCtrl* const* controllers = emitter->controllers();
+    uint32_t n = emitter->controllerCount();
+    for (uint32_t i = 0; i < n; ++i) controllers[i]->apply(*this, dt);
+    Vec3 movement = direction * (speed * dt);
+    float length = FastSqrt(Vec3Dot(movement, movement));
+    float most = p.maxSpeed * dt;
+    if (length > most) movement = movement * (most / length);
+    position = position + movement;
+    return true;
+}
