@@ -162,9 +162,14 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs) {
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
+            std::string name = r.benchmark_name();
+            // With repetitions the medians are compared; a single run stands for itself.
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+            if (r.run_type == Run::RT_Aggregate) name = name.substr(0, name.rfind('_'));
+            else if (r.repetitions > 1) continue;
+            times[name] = r.GetAdjustedRealTime();
             auto it = r.counters.find("particles");
-            if (it != r.counters.end()) particles[r.benchmark_name()] = it->second;
+            if (it != r.counters.end()) particles[name] = it->second;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -174,15 +179,24 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Repeated and interleaved by default, so that a busy machine disturbs both sides alike;
+    // flags given on the command line come later and win.
+    std::vector<char*> args{argv[0]};
+    std::string repetitions = "--benchmark_repetitions=7";
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.push_back(repetitions.data());
+    args.push_back(interleave.data());
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    int count = static_cast<int>(args.size());
     benchmark::RegisterBenchmark("PlainLoop", PlainLoop)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("EmitterUpdate", EmitterUpdate)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&argc, argv);
+    benchmark::Initialize(&count, args.data());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     double emitter = reporter.times["EmitterUpdate"], plain = reporter.times["PlainLoop"];
     double ne = reporter.particles["EmitterUpdate"], np = reporter.particles["PlainLoop"];
     if (emitter > 0 && plain > 0 && ne > 0 && np > 0) {
-        // Times are per frame in microseconds; compare per live particle.
+        // Times are per frame of four emitters in microseconds; compare per live particle.
         double perEmitter = emitter * 1000.0 / ne, perPlain = plain * 1000.0 / np;
         std::printf("emitter / plain loop: %.2fx per particle (target 1.5x or less); %.1f ns vs %.1f ns a particle, "
                     "%.0f and %.0f particles a frame\n",

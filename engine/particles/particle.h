@@ -20,21 +20,23 @@ constexpr uint32_t kEmitterRandomFrame = 0x200;
 
 // One particle record of an emitter. Records are reused in ring order, so init sets every
 // field.
-struct Particle {
+struct alignas(64) Particle {
+    // The fields that every step and every vertex build read come first and fill one cache
+    // line; the rest are read by a few controllers only.
     CParticleEmitter* emitter = nullptr;
     uint32_t flags = 0;
     uint32_t colour = 0xFFFFFFFFu;
-    uint32_t frame = 0;
-    Vec3 startPosition;
     Vec3 position;
     Vec3 direction;
     float radius = 0.0f;
     float widthScale = 1.0f;
     float heightScale = 1.0f;
-    float startRadius = 0.0f;
     float age = 0.0f;
     float rotation = 0.0f;
     float speed = 0.0f;
+    uint32_t frame = 0;
+    Vec3 startPosition;
+    float startRadius = 0.0f;
     float startSpeed = 0.0f;
     float animationTime = 0.0f;
 
