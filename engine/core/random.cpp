@@ -14,10 +14,10 @@ uint32_t randomSeed() {
     return gSeed;
 }
 
-uint32_t randomInt(uint32_t n) {
+int randomInt(int n) {
     gSeed = randomStep(gSeed);
     if (n == 0) return 0;
-    return (gSeed >> 16) % n;
+    return static_cast<int>((gSeed >> 16) % static_cast<uint32_t>(n));
 }
 
 float randomFloat() {

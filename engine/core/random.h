@@ -18,7 +18,7 @@ constexpr uint32_t kFloatAddend = 1013904223u;
 
 void setRandomSeed(uint32_t seed);
 uint32_t randomSeed();
-// 0..n-1; 0 for n = 0 (the seed still advances).
-uint32_t randomInt(uint32_t n);
+// 0..n-1, the modulo taken unsigned; 0 for n = 0 (the seed still advances).
+int randomInt(int n);
 // [0, 1).
 float randomFloat();

@@ -3,7 +3,8 @@
 
 // Single-precision vectors, quaternions and matrices. Matrices are row-major with the
 // row-vector convention: a point is multiplied from the left, so the translation is the
-// last row (elements 12, 13, 14 of a Mat4, 6 and 7 of a Mat3).
+// last row (elements 12, 13, 14 of a Mat4, 6 and 7 of a Mat3). Vectors start as zero,
+// quaternions and matrices as the identity.
 
 struct Vec2 {
     float x = 0, y = 0;

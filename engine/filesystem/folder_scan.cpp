@@ -47,6 +47,15 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& out) {
     return true;
 }
 
+bool FolderTrail::enter(const std::string& folder) {
+    struct stat st;
+    if (stat(folder.c_str(), &st) != 0) return false;
+    for (const Id& id : trail_)
+        if (id.device == st.st_dev && id.inode == st.st_ino) return false;
+    trail_.push_back({static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)});
+    return true;
+}
+
 bool isIgnoredFolderName(const char* name) {
     return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0 || std::strcmp(name, ".svn") == 0 ||
            std::strcmp(name, ".cvs") == 0;
@@ -70,8 +79,23 @@ void lowerAsciiInPlace(std::string& text) {
 }
 
 File* FileNameIndex::find(const char* name) const {
-    EngineString path = EngineString::fromPath(name);
-    auto it = byName_.find(std::string_view(path.PathFileName()));
+    // The file name as EngineString::fromPath and PathFileName would give it: behind the
+    // last '/' or '\\' at position 1 or later, else the whole text.
+    const char* cut = nullptr;
+    for (const char* p = name + (name[0] ? 1 : 0); *p; ++p)
+        if (*p == '/' || *p == '\\') cut = p;
+    std::string_view fileName;
+    EngineString converted;
+    if (cut) {
+        fileName = std::string_view(cut + 1);
+    } else if (name[0] != '\\') {
+        fileName = std::string_view(name);
+    } else {
+        // A leading '\\' becomes part of the file name as '/'.
+        converted = EngineString::fromPath(name);
+        fileName = std::string_view(converted.c_str());
+    }
+    auto it = byName_.find(fileName);
     return it == byName_.end() ? nullptr : it->second;
 }
 

@@ -28,6 +28,23 @@ EngineString resolveRootFolder(const EngineString& root, const char* operation);
 // (names starting with '.') and anything that is neither a file nor a folder are left out.
 bool listFolder(const std::string& folder, std::vector<FolderEntry>& out);
 
+// The folders of a scan from the root down to the current one, so that a folder reached
+// again through a link inside itself is not scanned without end.
+class FolderTrail {
+public:
+    // False when the folder is already on the trail (or can't be looked at).
+    bool enter(const std::string& folder);
+    void leave() {
+        if (!trail_.empty()) trail_.pop_back();
+    }
+
+private:
+    struct Id {
+        unsigned long long device, inode;
+    };
+    std::vector<Id> trail_;
+};
+
 bool isIgnoredFolderName(const char* name);
 // True when the name ends with ".pak" exactly; ".PAK" is no archive.
 bool hasPakExtension(const char* name);

@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr uint32_t kUnscrambleSlice = 1u << 20;
+
 bool lzoReady() {
     static const bool ready = lzo_init() == LZO_E_OK;
     return ready;
@@ -123,15 +125,20 @@ bool CPakStreamedFile::read(void* destination, uint32_t count) {
     if (static_cast<uint64_t>(position_) + count > size_) return false;
     uint8_t* out = static_cast<uint8_t*>(destination);
     const uint64_t start = static_cast<uint64_t>(entry_.dataOffset) + position_;
+    const bool scrambled = (entry_.flags & kPakFlagScrambled) != 0;
+    // Scrambled data is read a slice at a time and unscrambled while the slice is still
+    // in the cache.
+    const uint32_t slice = scrambled ? kUnscrambleSlice : count;
     uint32_t done = 0;
     while (done < count) {
-        ssize_t n = ::pread(handle_, out + done, count - done, static_cast<off_t>(start + done));
+        uint32_t want = count - done < slice ? count - done : slice;
+        ssize_t n = ::pread(handle_, out + done, want, static_cast<off_t>(start + done));
         if (n < 0 && errno == EINTR) continue;
         // An archive cut short under us is a failed read, never a partial one.
         if (n <= 0) return false;
+        if (scrambled) unscramblePakData(out + done, out + done, static_cast<uint32_t>(n), position_ + done);
         done += static_cast<uint32_t>(n);
     }
-    if (entry_.flags & kPakFlagScrambled) unscramblePakData(out, out, count, position_);
     position_ += count;
     return true;
 }
@@ -143,29 +150,31 @@ CPakCompressedFile::~CPakCompressedFile() {
 bool CPakCompressedFile::open() {
     if (contents_) return false;
     const uint32_t stored = entry_.storedSize;
-    if (stored == 0 || static_cast<uint64_t>(entry_.dataOffset) + stored > package_->size()) {
-        ReportError("CPakCompressedFile::open", entry_.name, package_->name().c_str());
-        return false;
-    }
-    uint8_t* block = static_cast<uint8_t*>(std::malloc(stored));
-    if (!block || !package_->readAt(entry_.dataOffset, block, stored)) {
-        std::free(block);
-        ReportError("CPakCompressedFile::open", entry_.name, package_->name().c_str());
-        return false;
-    }
-    if (entry_.flags & kPakFlagScrambled) unscramblePakData(block, block, stored, 0);
+    const bool scrambled = (entry_.flags & kPakFlagScrambled) != 0;
+    uint8_t method = 0;
+    bool ok = stored != 0 && static_cast<uint64_t>(entry_.dataOffset) + stored <= package_->size() &&
+              package_->readAt(entry_.dataOffset, &method, 1);
+    if (ok && scrambled) unscramblePakData(&method, &method, 1, 0);
+    // Nothing is allocated for a size the block can't hold.
+    ok = ok && plausibleUnpackedSize(method, stored - 1, entry_.size);
 
     uint8_t* contents = nullptr;
-    bool ok = plausibleUnpackedSize(block[0], stored - 1, entry_.size);
     if (ok) {
         contents = static_cast<uint8_t*>(std::malloc(entry_.size ? entry_.size : 1));
         ok = contents != nullptr;
     }
-    if (ok) {
+    if (ok && method == kPakMethodStored) {
+        // A stored payload is the contents: read in place, no block buffer.
+        ok = package_->readAt(static_cast<uint64_t>(entry_.dataOffset) + 1, contents, entry_.size);
+        if (ok && scrambled) unscramblePakData(contents, contents, entry_.size, 1);
+    } else if (ok) {
+        uint8_t* block = static_cast<uint8_t*>(std::malloc(stored));
+        ok = block && package_->readAt(entry_.dataOffset, block, stored);
+        if (ok && scrambled) unscramblePakData(block, block, stored, 0);
         uint32_t produced = entry_.size;
-        ok = unpackPakBlock(block, stored, contents, &produced) && produced == entry_.size;
+        ok = ok && unpackPakBlock(block, stored, contents, &produced) && produced == entry_.size;
+        std::free(block);
     }
-    std::free(block);
     if (!ok) {
         std::free(contents);
         ReportError("CPakCompressedFile::open", entry_.name, package_->name().c_str());

@@ -28,6 +28,12 @@ void CCorvexPakProvider::GetRealRootFolder() {
 }
 
 void CCorvexPakProvider::scanFolder(const std::string& folder) {
+    if (!trail_.enter(folder)) return;
+    scanListing(folder);
+    trail_.leave();
+}
+
+void CCorvexPakProvider::scanListing(const std::string& folder) {
     std::vector<zephra::filesystem::FolderEntry> listing;
     if (!zephra::filesystem::listFolder(folder, listing)) {
         ReportError("CCorvexPakProvider::SetCurrentDirectoryA", folder.c_str());
@@ -63,6 +69,10 @@ void CCorvexPakProvider::scanFolder(const std::string& folder) {
             scanFolder(sub);
         }
     }
+    // A pass over the same archives as the last one would add nothing: every entry of
+    // theirs is in the table already or lost to an earlier one of its file name.
+    if (packages_.count() == packagesAtLastPass_) return;
+    packagesAtLastPass_ = packages_.count();
     sortPackages();
     for (CPak* package : packages_) addEntries(package);
 }

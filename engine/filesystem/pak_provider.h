@@ -29,6 +29,7 @@ public:
 private:
     void GetRealRootFolder();
     void scanFolder(const std::string& folder);
+    void scanListing(const std::string& folder);
     void sortPackages();
     void addEntries(CPak* package);
 
@@ -36,4 +37,6 @@ private:
     StrHashTable<CPakFile*, 1024> entries_;
     FixedArray<CPak*, kMaxPackages> packages_;
     zephra::filesystem::FileNameIndex index_;
+    zephra::filesystem::FolderTrail trail_;
+    int packagesAtLastPass_ = 0;
 };

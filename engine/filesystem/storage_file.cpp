@@ -43,6 +43,8 @@ bool StorageFile::open(int mode) {
         fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
+    // Opening again replaces the old handle instead of leaking it.
+    if (handle_ >= 0) close();
     struct stat st;
     // A folder opens for reading here; it is no file of ours.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > UINT32_MAX) {

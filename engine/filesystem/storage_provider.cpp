@@ -26,6 +26,12 @@ void CCorvexStorageProvider::GetRealRootFolder() {
 }
 
 void CCorvexStorageProvider::scanFolder(const std::string& folder) {
+    if (!trail_.enter(folder)) return;
+    scanListing(folder);
+    trail_.leave();
+}
+
+void CCorvexStorageProvider::scanListing(const std::string& folder) {
     std::vector<zephra::filesystem::FolderEntry> entries;
     if (!zephra::filesystem::listFolder(folder, entries)) {
         ReportError("CCorvexStorageProvider::SetCurrentDirectoryA", folder.c_str());

@@ -23,8 +23,10 @@ public:
 private:
     void GetRealRootFolder();
     void scanFolder(const std::string& folder);
+    void scanListing(const std::string& folder);
 
     EngineString root_;
     StrHashTable<zephra::filesystem::StorageFile*, 1024> files_;
     zephra::filesystem::FileNameIndex index_;
+    zephra::filesystem::FolderTrail trail_;
 };

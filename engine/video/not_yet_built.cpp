@@ -10,9 +10,3 @@ void SetDefaultTextureFilters() {
 void RegisterImageReaders() {}
 
 void UnregisterImageReaders() {}
-
-void registerFontUnloadCallback() {}
-
-void releaseAllFonts() {}
-
-void SetFogEnabled(bool) {}

@@ -1,7 +1,9 @@
 #pragma once
 // Video operations the shell already calls, not built yet: the image readers, fonts and fog
 // come with their own work. The render device is the real one.
+#include "engine/video/bitmap_font.h"
 #include "engine/video/device.h"
+#include "engine/video/render_pass.h"
 #include "port/win32/windows.h"
 
 using zephra::video::CreateRenderDevice;
@@ -11,6 +13,3 @@ using zephra::video::ReleaseRenderDevice;
 void SetDefaultTextureFilters();
 void RegisterImageReaders();
 void UnregisterImageReaders();
-void registerFontUnloadCallback();
-void releaseAllFonts();
-void SetFogEnabled(bool on);

@@ -5,6 +5,7 @@
 
 #include "engine/core/report_error.h"
 #include "engine/video/device.h"
+#include "engine/video/device_d3d8_win32.h"
 #include "port/d3d8/d3d8.h"
 
 namespace zephra::video {
@@ -153,9 +154,13 @@ void Sprite::submit(const SpriteVertex quad[4], bool depth) const {
     device->resetTransform(3);
     SetSpriteTextureStages();
     SetSpriteRenderStates(*this, depth);
-    if (IDirect3DDevice8* d3d = GetD3DDevice()) {
+    IDirect3DDevice8* d3d = GetD3DDevice();
+    if (d3d && device == static_cast<IDevice*>(CreatedDevice)) {
         d3d->SetVertexShader(kSpriteFVF);
         d3d->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SpriteVertex));
+    } else {
+        // Another back end (or a test's device): the interface's own call does the same.
+        device->drawPrimitiveUP(43, 4, 2, quad, sizeof(SpriteVertex));
     }
     device->setRenderState(5, 5);
 }

@@ -4,3 +4,4 @@
 #include "port/win32/win32_object.h"
 #include "port/win32/win32_window.h"
 #include "port/win32/win32_system.h"
+#include "port/win32/win32_threads.h"

@@ -293,8 +293,8 @@ TEST(Random, SequencesAfterAKnownSeed) {
     EXPECT_EQ(randomSeed(), 0x8b0c4216u);
 
     setRandomSeed(12345);
-    const uint32_t expected[] = {52, 64, 63, 25};
-    for (uint32_t e : expected) EXPECT_EQ(randomInt(100), e);
+    const int expected[] = {52, 64, 63, 25};
+    for (int e : expected) EXPECT_EQ(randomInt(100), e);
 
     // Both draws advance one seed.
     setRandomSeed(7);
@@ -305,12 +305,12 @@ TEST(Random, SequencesAfterAKnownSeed) {
 
     // randomInt(0) gives 0 instead of dividing by zero, and still advances the seed.
     setRandomSeed(99);
-    EXPECT_EQ(randomInt(0), 0u);
+    EXPECT_EQ(randomInt(0), 0);
     EXPECT_EQ(randomSeed(), randomStep(99));
 
     setRandomSeed(0xFFFFFFFFu);
     for (int i = 0; i < 20000; ++i) {
-        EXPECT_EQ(randomInt(1), 0u);
+        EXPECT_EQ(randomInt(1), 0);
         float f = randomFloat();
         ASSERT_GE(f, 0.0f);
         ASSERT_LT(f, 1.0f);

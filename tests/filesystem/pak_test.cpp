@@ -16,7 +16,7 @@
 #include "tools/pak_writer.h"
 
 namespace fs = zephra::filesystem;
-using fixtures::PakEntrySpec;
+using fixtures::PakEntryInput;
 
 namespace {
 
@@ -101,28 +101,28 @@ TEST(PakEntries, EveryKindReadsBackByteForByte) {
     fixtures::TempDir dir;
     const std::string text = fixtures::patternBytes(30000);
     const std::string noise = fixtures::noiseBytes(9000);
-    std::vector<PakEntrySpec> specs;
+    std::vector<PakEntryInput> inputs;
     int k = 0;
     for (bool compress : {false, true})
         for (bool scramble : {false, true})
             for (const std::string* data : {&text, &noise}) {
-                specs.push_back({"dir\\e" + std::to_string(k++) + ".bin", *data, compress, scramble});
+                inputs.push_back({"dir\\e" + std::to_string(k++) + ".bin", *data, compress, scramble});
             }
-    specs.push_back({"empty_streamed.bin", "", false, true});
-    specs.push_back({"empty_packed.bin", "", true, true});
-    ASSERT_TRUE(fixtures::writePak(dir.file("data.pak"), specs));
+    inputs.push_back({"empty_streamed.bin", "", false, true});
+    inputs.push_back({"empty_packed.bin", "", true, true});
+    ASSERT_TRUE(fixtures::writePak(dir.file("data.pak"), inputs));
 
     CCorvexPakProvider provider(EngineString(dir.path().c_str()));
     ASSERT_EQ(provider.packageCount(), 1);
-    for (const PakEntrySpec& spec : specs) {
-        SCOPED_TRACE(spec.name);
-        EngineString path = EngineString::fromPath(spec.name.c_str());
+    for (const PakEntryInput& input : inputs) {
+        SCOPED_TRACE(input.name);
+        EngineString path = EngineString::fromPath(input.name.c_str());
         fs::File* file = provider.open(path.PathFileName());
         ASSERT_NE(file, nullptr);
         EXPECT_STREQ(file->name().c_str(), path.c_str());
-        EXPECT_EQ(file->size(), spec.data.size());
-        EXPECT_EQ(readAll(file), spec.data);
-        EXPECT_EQ(dynamic_cast<CPakCompressedFile*>(file) != nullptr, spec.compress);
+        EXPECT_EQ(file->size(), input.data.size());
+        EXPECT_EQ(readAll(file), input.data);
+        EXPECT_EQ(dynamic_cast<CPakCompressedFile*>(file) != nullptr, input.compress);
     }
 }
 

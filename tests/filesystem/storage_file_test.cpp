@@ -102,3 +102,16 @@ TEST(StorageFile, WriteGrowsSizeOnlyPastTheEnd) {
     file.close();
     EXPECT_EQ(fixtures::readFile(dir.file("g.ini")), "KEY\t= value\r\n");
 }
+
+TEST(StorageFile, OpeningAgainReplacesTheHandle) {
+    fixtures::TempDir dir;
+    fixtures::writeFile(dir.file("g.ini"), "old contents");
+    StorageFile file(dir.file("g.ini").c_str(), nullptr);
+    ASSERT_TRUE(file.open(1));
+    ASSERT_TRUE(file.open(2));  // the read handle is closed, not leaked or kept
+    EXPECT_EQ(file.size(), 0u);
+    EXPECT_TRUE(file.write("new", 3));
+    EXPECT_TRUE(file.close());
+    EXPECT_FALSE(file.close());
+    EXPECT_EQ(fixtures::readFile(dir.file("g.ini")), "new");
+}

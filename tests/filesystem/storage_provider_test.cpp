@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <unistd.h>
 #include <string>
 
 #include "engine/filesystem/file.h"
@@ -115,4 +117,56 @@ TEST(ProviderTable, RegisterOrderAndRemoval) {
     fs::unregisterAllProviders();
     EXPECT_EQ(fs::ProviderTable::count(), 0);
     EXPECT_EQ(fs::openFile("same.txt"), nullptr);
+}
+
+namespace {
+// The look-up as a walk over every file in table order, first match by file name.
+fs::File* walkLookup(fs::IProvider& provider, const char* request) {
+    EngineString wanted = EngineString::fromPath(request);
+    for (fs::File* f = provider.first(); f; f = provider.next(f))
+        if (std::strcmp(f->name().PathFileName(), wanted.PathFileName()) == 0) return f;
+    return nullptr;
+}
+}  // namespace
+
+TEST(StorageProvider, IndexedLookupGivesWhatTheWalkGives) {
+    fixtures::TempDir dir;
+    const char* files[] = {"a/c.txt", "b/c.txt", "x/y/z/deep.bin", "top", "d/e.f.g", "Up/MiXed.Txt", "e/noext"};
+    for (const char* f : files) fixtures::writeFile(dir.file(f), f);
+    CCorvexStorageProvider provider(EngineString(dir.path().c_str()));
+    const char* requests[] = {"c.txt",  "a/c.txt", "z\\c.txt", "\\c.txt",     "/c.txt",   "c.txt/", "",
+                              "x//c.txt", "deep.bin", "y\\z/deep.bin", "top", "/top", "\\top", "e.f.g",
+                              "mixed.txt", "MiXed.Txt", "noext", "e/", "q/noext", "c.tx"};
+    for (const char* r : requests) EXPECT_EQ(provider.open(r), walkLookup(provider, r)) << '"' << r << '"';
+    EXPECT_EQ(provider.open("\\top"), nullptr);  // a separator at position 0 belongs to the name
+    EXPECT_NE(provider.open("y\\z/deep.bin"), nullptr);
+    EXPECT_NE(provider.open("mixed.txt"), nullptr);
+}
+
+TEST(StorageProvider, PathsBeyondTheLimitAreSkipped) {
+    fixtures::TempDir dir;
+    // Long enough together with the temporary folder's own path to pass 260 units.
+    std::string deep;
+    for (int i = 0; i < 5; ++i) deep += std::string(50, static_cast<char>('a' + i)) + "/";
+    fixtures::writeFile(dir.file(deep + "far.txt"), "far");
+    fixtures::writeFile(dir.file(std::string(50, 'a') + "/near.txt"), "near");
+    CCorvexStorageProvider provider(EngineString(dir.path().c_str()));
+    EXPECT_EQ(provider.open("far.txt"), nullptr);
+    EXPECT_NE(provider.open("near.txt"), nullptr);
+}
+
+TEST(StorageProvider, LinkedFoldersAreScannedButLoopsEnd) {
+    fixtures::TempDir dir;
+    fixtures::writeFile(dir.file("real/a.txt"), "a");
+    ASSERT_EQ(symlink((dir.path() + "/real").c_str(), dir.file("linked").c_str()), 0);
+    ASSERT_EQ(symlink(dir.path().c_str(), dir.file("real/up").c_str()), 0);    // back to the root
+    ASSERT_EQ(symlink(dir.path().c_str(), dir.file("real/up2").c_str()), 0);   // and again
+    fixtures::writeFile(dir.file("real/sub/b.txt"), "b");
+    ASSERT_EQ(symlink((dir.path() + "/real/sub").c_str(), dir.file("real/sub/self").c_str()), 0);
+    CCorvexStorageProvider provider(EngineString(dir.path().c_str()));
+    EXPECT_EQ(contents(provider.open("a.txt")), "a");
+    EXPECT_EQ(contents(provider.open("b.txt")), "b");
+    int n = 0;
+    for (fs::File* f = provider.first(); f; f = provider.next(f)) ++n;
+    EXPECT_EQ(n, 2);
 }

@@ -1,0 +1,19 @@
+#pragma once
+// Golden pictures as small PNG files (RGB, 8 bits, deflate with stored blocks only), so
+// they open in any viewer; the reader takes exactly what the writer makes. With
+// NL_UPDATE_GOLDEN=1 in the environment the tests write their pictures anew.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GoldenImage {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;  // 0xRRGGBB, rows top first
+};
+
+std::string EncodeGoldenPng(const GoldenImage& image);
+bool DecodeGoldenPng(const std::string& bytes, GoldenImage* image);
+bool UpdateGoldenImages();
+// Compares with the stored picture (or stores it when updating); the failure text
+// names the worst pixel.
+std::string CompareWithGolden(const GoldenImage& image, const std::string& name, int tolerance);
