@@ -28,5 +28,5 @@ void Particle::init(CParticleEmitter* owner, uint32_t spawnFlags, Vec3 spawnPosi
 
 
 const Mat4* ParticleOwnerTransform(const Particle& particle) {
-    return (particle.flags & kEmitterLocal) && particle.emitter ? particle.emitter->owner : nullptr;
+    return (particle.flags & kEmitterLocal) && particle.emitter ? particle.emitter->ownerMatrix() : nullptr;
 }

@@ -51,15 +51,21 @@ void grow(Vec3& lo, Vec3& hi, Vec3 p) {
     hi = {higher(hi.x, p.x), higher(hi.y, p.y), higher(hi.z, p.z)};
 }
 
-const Mat4 kIdentity;
+void drawQueuedEmitter(const RenderQueueEntry& entry) {
+    if (entry.object && entry.object->kind == zephra::video::RenderingObject::kParticleEmitter)
+        static_cast<CParticleEmitter*>(entry.object)->draw();
+}
 
 }  // namespace
 
 const Mat4& ParticleGlobalCameraWorld() {
-    return kIdentity;
+    return GlobalCamera.world;
 }
 
-CParticleEmitter::CParticleEmitter() = default;
+CParticleEmitter::CParticleEmitter() : RenderingObject(kParticleEmitter) {
+    // The blended pass reaches emitters through this hook.
+    RenderHooks.drawEmitter = &drawQueuedEmitter;
+}
 
 CParticleEmitter::~CParticleEmitter() {
     clear();
@@ -266,6 +272,7 @@ void CParticleEmitter::spawnParticle() {
     float c = randomFloat();
     Vec3 offset{(c - 0.5f) * p.width, (b - 0.5f) * p.height, (a - 0.5f) * p.depth};
     bool local = (p.flags & kEmitterLocal) != 0;
+    const Mat4* owner = ownerMatrix();
     Vec3 direction{0.0f, 1.0f, 0.0f};
     if (!local && owner) direction = {owner->m[8], owner->m[9], owner->m[10]};
     if (p.startDirAngle != 0.0f) {

@@ -5,6 +5,8 @@
 #include "engine/particles/frames_holder.h"
 #include "engine/particles/particle.h"
 #include "engine/particles/particle_ctrl.h"
+#include "engine/scene3d/camera.h"
+#include "engine/video/render_pass.h"
 
 namespace pugi {
 class xml_node;
@@ -47,17 +49,16 @@ struct EmitterParams {
 // Spawns particles inside a box, moves them, lets its controllers change them and builds
 // one camera-facing quad per particle into a dynamic vertex buffer. Nothing is allocated
 // after Load.
-class CParticleEmitter {
+class CParticleEmitter : public zephra::video::RenderingObject {
 public:
     static constexpr uint32_t kMaxParticles = 512;
     static constexpr uint32_t kMaxControllers = 16;
     static constexpr uint32_t kVertexFormat = 0x29;
-    static constexpr uint32_t kKind = 1;
 
     CParticleEmitter();
     CParticleEmitter(const CParticleEmitter&) = delete;
     CParticleEmitter& operator=(const CParticleEmitter&) = delete;
-    virtual ~CParticleEmitter();
+    ~CParticleEmitter() override;
     virtual void reserved() {}
     virtual void loadControllersBin(zephra::filesystem::BoundedReader& reader, uint32_t count);
     virtual void loadControllersXml(const pugi::xml_node& first);
@@ -66,8 +67,10 @@ public:
     // content is cleared first. False without a report when there is no such file.
     bool Load(const char* name);
     void setActive(bool on);
-    // Spawns, steps and rebuilds the vertices; cameraWorld gives the orientation the quads
-    // face (rows right, up, forward, position).
+    // Spawns, steps and rebuilds the vertices; the camera gives the orientation the quads
+    // face.
+    void update(float dt, const Camera& camera) { update(dt, camera.world); }
+    // The same with the camera's world matrix (rows right, up, forward, position).
     void update(float dt, const Mat4& cameraWorld);
     void spawnParticle();
     void draw();
@@ -79,11 +82,10 @@ public:
     // The emitter file's name after its last '/'; "" before a load.
     const char* getFileName() const;
 
-    // The transform the emitter is mounted on (rows x, y, z axes, translation); not owned.
-    const Mat4* owner = nullptr;
-    Vec3 boundsMin{1e30f, 1e30f, 1e30f};
-    Vec3 boundsMax{-1e30f, -1e30f, -1e30f};
-    uint32_t kind = kKind;
+    // The transform the emitter is mounted on (rows x, y, z axes, translation), kept in
+    // the base's owner pointer; not owned.
+    const Mat4* ownerMatrix() const { return static_cast<const Mat4*>(owner); }
+    void setOwnerMatrix(const Mat4* matrix) { owner = const_cast<Mat4*>(matrix); }
 
     const EmitterParams& params() const { return params_; }
     bool active() const { return active_; }
