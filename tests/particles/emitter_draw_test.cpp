@@ -157,8 +157,12 @@ TEST(EmitterDraw, GoldenPictureThroughTheRealDevice) {
     fixtures::GlTestWindow window(256, 192);
     ASSERT_TRUE(window.ok()) << "no OpenGL device";
     zephra::video::DeviceD3D8Win32* device = window.device();
-    device->addRef();
-    zephra::video::CurrentDevice = device;
+    // The window may already have made its device the current one.
+    const bool install = zephra::video::CurrentDevice != device;
+    if (install) {
+        device->addRef();
+        zephra::video::CurrentDevice = device;
+    }
     {
         EmitterFiles files;
         TgaReader reader;
@@ -267,6 +271,8 @@ TEST(EmitterDraw, GoldenPictureThroughTheRealDevice) {
         GlobalCamera.assign(saved);
         GlobalCamera.fov = savedFov;
     }
-    zephra::video::CurrentDevice = nullptr;
-    device->release();
+    if (install) {
+        zephra::video::CurrentDevice = nullptr;
+        device->release();
+    }
 }
