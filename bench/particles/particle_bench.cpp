@@ -67,7 +67,22 @@ void EmitterUpdate(benchmark::State& state) {
 }
 
 // The baseline: one array per emitter, the same spawning, controllers, movement and quads
-// written inline.
+// written inline. Its parameters are data, as the emitter's are, so that neither side gets
+// divisions folded into constants.
+struct PlainParams {
+    float lifetime, maxSpeed, gravity;
+    float speedFrom, speedTo, radiusFrom, radiusTo;
+    float alphaBirth, alphaPeak, alphaDeath, peakTime, peakDuration;
+};
+
+PlainParams plainParams() {
+    fixtures::EmitterSpec spec = smoke();
+    PlainParams p{spec.maxLifetime, spec.maxSpeed, kGravity, spec.startSpeedFrom, spec.startSpeedTo,
+                  spec.startRadiusFrom, spec.startRadiusTo, 0.0f, 255.0f, 0.0f, 0.5f, 0.5f};
+    benchmark::DoNotOptimize(p);
+    return p;
+}
+
 struct PlainParticle {
     Vec3 position, direction;
     float radius, speed, age;
@@ -75,6 +90,7 @@ struct PlainParticle {
 };
 
 struct PlainEmitter {
+    PlainParams params;
     PlainParticle particles[kParticles];
     uint32_t live = 0;
     float timer = 0.0f;
@@ -87,34 +103,39 @@ struct PlainEmitter {
         float a = randomFloat(), b = randomFloat(), c = randomFloat();
         p.position = origin + Vec3{c - 0.5f, b - 0.5f, a - 0.5f};
         p.direction = {0.0f, 1.0f, 0.0f};
-        p.radius = 0.2f + randomFloat() * 0.2f;
-        p.speed = 0.5f + randomFloat() * 1.0f;
+        p.radius = params.radiusFrom + randomFloat() * (params.radiusTo - params.radiusFrom);
+        p.speed = params.speedFrom + randomFloat() * (params.speedTo - params.speedFrom);
         p.age = 0.0f;
         p.colour = 0xFFFFFFFFu;
     }
 
     void update(float dt, const Mat4& cam) {
-        const float interval = kLifetime / (kParticles + 1);
+        const PlainParams k = params;
+        const float interval = k.lifetime / static_cast<float>(kParticles + 1);
         timer += dt;
         while (timer > interval && live < kParticles) {
             spawn();
             timer -= interval;
         }
         if (live >= kParticles) timer = 0.0f;
+        const float a = k.peakTime - k.peakDuration * 0.5f, b = k.peakTime + k.peakDuration * 0.5f;
         for (uint32_t i = live; i-- > 0;) {
             PlainParticle& p = particles[i];
             p.age += dt;
-            if (p.age >= kLifetime) {
+            if (p.age >= k.lifetime) {
                 p = particles[--live];
                 continue;
             }
-            p.direction.y -= kGravity * dt;
-            float t = p.age / kLifetime;
-            float alpha = t < 0.25f ? 255.0f * t / 0.25f : t <= 0.75f ? 255.0f : 255.0f - 255.0f * (t - 0.75f) / 0.25f;
-            p.colour = (p.colour & 0x00FFFFFFu) | (static_cast<uint32_t>(alpha) << 24);
+            p.direction.y -= k.gravity * dt;
+            float t = p.age / k.lifetime;
+            float alpha = t < a    ? k.alphaBirth + (k.alphaPeak - k.alphaBirth) * t / a
+                          : t <= b ? k.alphaPeak
+                                   : k.alphaPeak + (k.alphaDeath - k.alphaPeak) * (t - b) / (1.0f - b);
+            uint32_t byte = alpha > 0.0f ? (alpha >= 255.0f ? 255u : static_cast<uint32_t>(alpha)) : 0u;
+            p.colour = (p.colour & 0x00FFFFFFu) | (byte << 24);
             Vec3 move = p.direction * (p.speed * dt);
             float length = FastSqrt(Vec3Dot(move, move));
-            if (length > 10.0f * dt) move = move * (10.0f * dt / length);
+            if (length > k.maxSpeed * dt) move = move * (k.maxSpeed * dt / length);
             p.position = p.position + move;
         }
         Vec3 right{cam.m[0], cam.m[1], cam.m[2]}, up{cam.m[4], cam.m[5], cam.m[6]};
@@ -143,6 +164,7 @@ void PlainLoop(benchmark::State& state) {
     Mat4 cam = camera();
     setRandomSeed(1);
     for (int i = 0; i < kEmitters; ++i) {
+        emitters[i].params = plainParams();
         emitters[i].origin = {static_cast<float>(i) * 3.0f, 0.0f, 0.0f};
         for (int k = 0; k < 240; ++k) emitters[i].update(kDt, cam);
     }
