@@ -104,16 +104,18 @@ void CParticleEmitter::clear() {
 }
 
 const char* CParticleEmitter::getFileName() const {
-    return file_ ? file_->name().PathFileName() : "";
+    return fileName_.c_str();
 }
 
 bool CParticleEmitter::Load(const char* name) {
     clear();
     freeRecords();
     file_ = nullptr;
+    fileName_.assign("");
     File* file = zephra::filesystem::openFile(name);
     if (!file || !file->open()) return false;
     file_ = file;
+    fileName_.assign(file->name().PathFileName());
     uint8_t first = 0;
     bool ok = file->readExact(&first, 1) && file->seek(0);
     if (ok) ok = first == 0 ? loadBinary(file) : loadXml(file);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/fixed_string.h"
 #include "engine/core/vector_math.h"
 #include "engine/particles/frames_holder.h"
 #include "engine/particles/particle.h"
@@ -115,6 +116,8 @@ private:
     float runTime_ = 0.0f;
     bool active_ = false;
     zephra::filesystem::File* file_ = nullptr;
+    // The file's name after its last '/', kept so the name outlives the provider's file.
+    FixedString<260> fileName_;
     Particle* records_ = nullptr;
     uint32_t recordCount_ = 0;
     uint32_t ringIndex_ = 0;
