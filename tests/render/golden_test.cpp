@@ -121,6 +121,31 @@ TEST_F(GoldenTest, AtlasFramesAsSpritesFlippedAndRotated) {
     EXPECT_TRUE(diff.empty()) << diff;
 }
 
+TEST_F(GoldenTest, JpegPictureCentredInItsTexture) {
+    // 300 x 200 in a 512 x 256 texture: columns 106 to 405, rows 28 to 227.
+    files.add("photo.jpg", fixtures::writeJpeg(300, 200, 3, fixtures::patternRgb(300, 200, 3), false, 98));
+    atlas.reset(TextureAtlas::load("photo"));
+    ASSERT_NE(atlas, nullptr);
+    EXPECT_EQ(atlas->frame(0).right, 512);
+    Sprite s(atlas.get());
+    s.width = 512;
+    s.height = 256;
+    s.y = 300;
+    s.draw();
+    window.readBack();
+    auto blue = [&](int x, int y) { return int(window.pixel(x, 300 + y) & 0xFF); };
+    auto red = [&](int x, int y) { return int((window.pixel(x, 300 + y) >> 16) & 0xFF); };
+    EXPECT_EQ(blue(105, 100), 0);
+    EXPECT_NEAR(blue(106, 100), 128, 6);
+    EXPECT_NEAR(blue(405, 100), 128, 6);
+    EXPECT_EQ(blue(406, 100), 0);
+    EXPECT_EQ(blue(200, 27), 0);
+    EXPECT_NEAR(blue(200, 28), 128, 6);
+    EXPECT_NEAR(blue(200, 227), 128, 6);
+    EXPECT_EQ(blue(200, 228), 0);
+    EXPECT_NEAR(red(405, 100), 255, 8) << "the picture's right column";
+}
+
 TEST_F(GoldenTest, EffectAlphaReadBack) {
     files.add("white.tga", solidTga(8, 8, 0xFFFFFFFF));
     atlas.reset(TextureAtlas::load("white"));
