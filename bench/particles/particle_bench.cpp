@@ -11,7 +11,7 @@
 #include "engine/core/scalar_math.h"
 #include "engine/particles/particle_emitter.h"
 #include "tests/fixtures/emitter_writer.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ Mat4 camera() {
 }
 
 void EmitterUpdate(benchmark::State& state) {
-    fixtures::MemoryProvider provider;
+    fixtures::RegisteredFiles provider;
     provider.add("smoke.emt", fixtures::emitterBinary(smoke()));
     std::vector<CParticleEmitter> emitters(kEmitters);
     Mat4 cam = camera();

@@ -11,7 +11,7 @@
 #include "engine/video/tga_image_reader.h"
 #include "tests/fixtures/emitter_writer.h"
 #include "tests/fixtures/image_writers.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 
 inline void RunEmitterFile(std::string bytes) {
     static zephra::video::TGAImageReader* tga = [] {
@@ -20,7 +20,7 @@ inline void RunEmitterFile(std::string bytes) {
         return reader;
     }();
     (void)tga;
-    fixtures::MemoryProvider provider;
+    fixtures::RegisteredFiles provider;
     // A frames holder the seeds name, with an animation the animator seeds ask for.
     fixtures::FramesDescriptionSpec frames;
     frames.frames = {{0, 0, 4, 4}, {4, 0, 4, 4}, {0, 4, 4, 4}};

@@ -10,7 +10,7 @@
 #include "engine/video/tga_image_reader.h"
 #include "tests/fixtures/image_writers.h"
 #include "tests/fixtures/emitter_writer.h"
-#include "tests/fixtures/memory_file.h"
+#include "tests/fixtures/registered_files.h"
 
 namespace particles_test {
 
@@ -54,7 +54,7 @@ struct ReportLog {
 
 // Emitter files served from memory.
 struct EmitterFiles {
-    fixtures::MemoryProvider provider;
+    fixtures::RegisteredFiles provider;
 
     bool loadBinary(CParticleEmitter& emitter, const fixtures::EmitterSpec& spec, const char* name = "test.emt") {
         provider.add(name, fixtures::emitterBinary(spec));
