@@ -1,6 +1,7 @@
 #include "engine/app/game_app.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <ctime>
 #include <strings.h>
 
@@ -17,13 +18,16 @@
 #include "engine/filesystem/storage_file.h"
 #include "engine/filesystem/storage_provider.h"
 #include "engine/platform/window_system.h"
-#include "engine/scene3d/not_yet_built.h"
-#include "engine/video/not_yet_built.h"
+#include "engine/scene3d/mesh_collector.h"
+#include "engine/scene3d/mesh_reader.h"
+#include "engine/video/bitmap_font.h"
+#include "engine/video/device.h"
+#include "engine/video/image_reader.h"
+#include "engine/video/render_pass.h"
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
 
-float EngineTime = 0.0f;
 PictureSize FittedPictureSize{1024, 768};
 
 namespace {
@@ -137,14 +141,16 @@ bool GameApp::run() {
     setRandomSeed(static_cast<uint32_t>(now.toTime()) ^ GetCurrentProcessId());
 
     RegisterImageReaders();
-    RegisterMeshReader();
+    auto* meshReader = new CMshReader;
+    MeshReaderTable::add(meshReader);
     CoInitialize(nullptr);
 
     runGameLoop();
 
     CoUninitialize();
-    UnregisterMeshReader();
+    MeshReaderTable::remove(meshReader);
     UnregisterImageReaders();
+    delete meshReader;
     zephra::filesystem::unregisterAllProviders();
     zephra::app::inifile::clear();
     closeLog();
@@ -178,8 +184,8 @@ bool runGameLoop() {
     GameGlobals::mainWindow->create(0, u"MainWnd", style, 0, 0, 1024, 768, nullptr, 0, nullptr);
     CGameApp::ShowMainWindow();
 
-    DeviceParams params{windowed, 32, 16, false, true, GameGlobals::mainWindow->handle()};
-    if (!CreateRenderDevice(params)) {
+    zephra::video::DeviceParams params{windowed, 32, 16, false, true, GameGlobals::mainWindow->handle()};
+    if (!zephra::video::CreateRenderDevice(params)) {
         delete GameGlobals::mainWindow;
         GameGlobals::mainWindow = nullptr;
         zephra::filesystem::unregisterProvider(looseFiles);
@@ -194,7 +200,8 @@ bool runGameLoop() {
     zephra::windowsystem::setCursor(201);
     ShowCursor(TRUE);
 
-    SetDefaultTextureFilters();
+    // Linear magnification, minification and mip filtering on texture stage 0.
+    for (uint32_t kind : {3u, 4u, 5u}) zephra::video::CurrentDevice->setSamplerState(0, kind, 2);
     registerFontUnloadCallback();
     g_renderObjectsSection = Profiler::addSection("RenderObjects");
     SetFogEnabled(false);
@@ -214,7 +221,9 @@ bool runGameLoop() {
         GameGlobals::mainWindow = nullptr;
     }
     releaseAllFonts();
-    ReleaseRenderDevice();
+    // The shared meshes hold device buffers: they go before the device.
+    CMeshCollector::Clear();
+    zephra::video::ReleaseRenderDevice();
 
     if (g_settingsPath.length > 0) {
         zephra::filesystem::StorageFile settings(g_settingsPath.text, nullptr);

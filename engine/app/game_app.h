@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/core/engine_time.h"
 #include "port/win32/windows.h"
 
 namespace zephra::app {
@@ -69,5 +70,4 @@ PictureSize ComputeFittedPictureSize(int screenWidth, int screenHeight);
 
 int ShowAssertBox(const char* message);
 
-extern float EngineTime;
 extern PictureSize FittedPictureSize;

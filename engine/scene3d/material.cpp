@@ -5,7 +5,7 @@
 #include <cstring>
 #include <pugixml.hpp>
 
-#include "engine/app/game_app.h"
+#include "engine/core/engine_time.h"
 #include "engine/filesystem/bounded_reader.h"
 #include "engine/filesystem/file.h"
 #include "engine/filesystem/storage_file.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/app/game_app.h"
+#include "engine/core/engine_time.h"
 #include "engine/app/profiler.h"
 #include "engine/core/report_error.h"
 #include "engine/scene3d/camera.h"

@@ -14,7 +14,6 @@
 #include "engine/video/bitmap_font.h"
 #include "engine/video/dds_image_reader.h"
 #include "engine/video/image_reader.h"
-#include "engine/video/not_yet_built.h"
 #include "engine/video/tga_image_reader.h"
 #include "tests/fixtures/atlas_writer.h"
 #include "tests/fixtures/fixture_files.h"
@@ -116,7 +115,7 @@ TEST(GuiRender, WindowMatchesItsGoldenImage) {
     zephra::video::DDSImageReader dds;
     ImageReaderTable::add(&tga);
     ImageReaderTable::add(&dds);
-    SetDefaultTextureFilters();
+    for (uint32_t kind : {3u, 4u, 5u}) zephra::video::CurrentDevice->setSamplerState(0, kind, 2);
     {
         RegisteredFiles files;
         fixtures::AtlasFile atlas;

@@ -1,0 +1,3 @@
+#include "engine/core/engine_time.h"
+
+float EngineTime = 0.0f;
