@@ -108,9 +108,7 @@ std::string goldenPath() { return std::string(NL_SOURCE_DIR) + "/tests/gui/golde
 TEST(GuiRender, WindowMatchesItsGoldenImage) {
     GlTestWindow screen(kWidth, kHeight);
     ASSERT_TRUE(screen.ok()) << "no OpenGL device";
-    // The device the game would have created: sprites draw through both globals.
-    zephra::video::CurrentDevice = screen.device();
-    zephra::video::CreatedDevice = screen.device();
+    // The test window's device is the current one, as the game's is: sprites draw through it.
     zephra::video::TGAImageReader tga;
     zephra::video::DDSImageReader dds;
     ImageReaderTable::add(&tga);
@@ -170,8 +168,6 @@ TEST(GuiRender, WindowMatchesItsGoldenImage) {
     }
     ImageReaderTable::remove(&dds);
     ImageReaderTable::remove(&tga);
-    zephra::video::CurrentDevice = nullptr;
-    zephra::video::CreatedDevice = nullptr;
 }
 
 }  // namespace

@@ -38,11 +38,8 @@ class GoldenTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(window.ok()) << "no OpenGL device";
+        // The test window's device is the current and the created one, as the game's is.
         device = window.device();
-        device->addRef();
-        device->addRef();
-        zephra::video::CurrentDevice = device;
-        zephra::video::CreatedDevice = device;
         device->clear(3, 0xFF000000, 1.0f, 0);
         device->beginScene();
     }
@@ -51,10 +48,6 @@ protected:
         atlas.reset();
         if (!device) return;
         device->endScene();
-        zephra::video::CurrentDevice = nullptr;
-        zephra::video::CreatedDevice = nullptr;
-        device->release();
-        device->release();
     }
     GoldenImage crop(int x0, int y0, int w, int h) {
         window.readBack();
