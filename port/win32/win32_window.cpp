@@ -202,21 +202,7 @@ void translateKey(const SDL_KeyboardEvent& e) {
 void translateText(const SDL_TextInputEvent& e) {
     HWND target = g_focus && Win32IsLive(g_focus) ? g_focus : windowOfId(e.windowID);
     if (!target) return;
-    const auto* s = reinterpret_cast<const unsigned char*>(e.text);
-    while (*s) {
-        uint32_t c = *s;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-        ++s;
-        for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s) c = (c << 6) | (*s & 0x3F);
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            post(target, WM_CHAR, 0xD800 + (c >> 10), 1);
-            post(target, WM_CHAR, 0xDC00 + (c & 0x3FF), 1);
-        } else {
-            post(target, WM_CHAR, c, 1);
-        }
-    }
+    for (char16_t unit : Win32Wide(e.text)) post(target, WM_CHAR, unit, 1);
 }
 
 void translateButton(const SDL_MouseButtonEvent& e) {
