@@ -17,10 +17,19 @@ namespace {
 // The game binary started headless in its own data, save and runtime folders.
 class GameProcess {
 public:
-    GameProcess(const std::string& home, const std::string& dataHome) {
+    GameProcess(const std::string& home, const std::string& dataHome, const char* glLibrary = nullptr,
+                const std::string& errorLog = "") {
         pid_ = fork();
         if (pid_ == 0) {
             if (chdir(home.c_str()) != 0) _exit(100);
+            if (glLibrary) {
+                setenv("SDL_OPENGL_LIBRARY", glLibrary, 1);
+                setenv("SDL_VIDEO_EGL_DRIVER", glLibrary, 1);  // the offscreen driver's GL comes through EGL
+            }
+            if (!errorLog.empty()) {
+                int fd = open(errorLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+                if (fd >= 0) dup2(fd, 2);
+            }
             setenv("SDL_VIDEODRIVER", "offscreen", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
@@ -117,6 +126,18 @@ TEST_F(GameProcessTest, KeepsSettingsItReadAndKeysItDoesNotKnow) {
     EXPECT_NE(ini.find("snd_volume\t= 0.2\r\n"), std::string::npos);
     EXPECT_NE(ini.find("my_key\t= \"kept value\"\r\n"), std::string::npos);
     EXPECT_NE(ini.find("mus_volume\t= 0.450000\r\n"), std::string::npos);
+}
+
+// Without an OpenGL library there is no render device: the "Crash!" box says why (on
+// standard error when there is no display), and the run ends without touching "game.ini".
+TEST_F(GameProcessTest, WithoutARenderDeviceItExplainsAndWritesNothing) {
+    fixtures::writeFile(iniPath(), "snd_volume = 0.2\r\n");
+    GameProcess game(dir.path(), dir.file("data"), "/nonexistent/libGL.so.1", dir.file("stderr.txt"));
+    ASSERT_EQ(game.wait(20), 0);
+    EXPECT_NE(fixtures::readFile(dir.file("stderr.txt")).find("Crash!: Can't find d3d8.dll."), std::string::npos)
+        << fixtures::readFile(dir.file("stderr.txt"));
+    EXPECT_EQ(fixtures::readFile(iniPath()), "snd_volume = 0.2\r\n");
+    EXPECT_FALSE(lockHeld(dir.file("run")));
 }
 
 }  // namespace
