@@ -270,6 +270,12 @@ void GlDevice::applyFullscreen() {
         SDL_SetWindowFullscreen(sdl_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     else if (params_.Windowed && full)
         SDL_SetWindowFullscreen(sdl_, 0);
+    // The program then sees the back buffer's size as its client area, as after a real
+    // display-mode change, and the mouse in its pixels.
+    if (params_.Windowed) Win32SetLogicalClientSize(Win32WindowFromSdl(sdl_), 0, 0);
+    else
+        Win32SetLogicalClientSize(Win32WindowFromSdl(sdl_), static_cast<int>(params_.BackBufferWidth),
+                                  static_cast<int>(params_.BackBufferHeight));
     int interval = params_.FullScreen_PresentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1;
     SDL_GL_SetSwapInterval(interval);
 }

@@ -230,6 +230,7 @@ BOOL SetCursorPos(int x, int y) {
     if (w && w->sdl) {
         POINT p{x, y};
         ScreenToClient(w, &p);
+        Win32ClientToWindow(w, &p.x, &p.y);
         SDL_WarpMouseInWindow(w->sdl, p.x, p.y);
     } else {
         SDL_WarpMouseGlobal(x, y);

@@ -23,6 +23,10 @@ struct Win32Window {
     bool visible = false;
     bool minimised = false;
     bool destroying = false;
+    // While the render device shows a full-screen picture scaled into the window, the program
+    // sees the picture's size as its client area (0 when none is set).
+    int logicalWidth = 0;
+    int logicalHeight = 0;
 };
 
 struct Win32Cursor {
@@ -37,6 +41,12 @@ struct Win32Cursor {
 bool Win32IsLive(HWND window);
 std::string Win32Narrow(LPCWSTR text);
 std::u16string Win32Wide(const char* text);
+
+// The client size the program sees, and the conversions between SDL's window coordinates
+// and client coordinates (they differ only while a logical client size is set).
+void Win32ClientSize(HWND window, int* width, int* height);
+void Win32WindowToClient(HWND window, int* x, int* y);
+void Win32ClientToWindow(HWND window, int* x, int* y);
 
 // Cursor side, called from the message pump.
 void Win32AnimateCursor();

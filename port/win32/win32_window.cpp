@@ -210,12 +210,13 @@ void translateButton(const SDL_MouseButtonEvent& e) {
     HWND target = GetCapture();
     if (!target) target = windowOfId(e.windowID);
     if (!target) return;
-    Win32NoteMousePosition(windowOfId(e.windowID), e.x, e.y);
+    HWND from = windowOfId(e.windowID);
+    POINT pt{e.x, e.y};
+    Win32WindowToClient(from, &pt.x, &pt.y);
+    Win32NoteMousePosition(from, pt.x, pt.y);
     bool down = e.type == SDL_MOUSEBUTTONDOWN;
     bool dbl = down && e.clicks >= 2 && (e.clicks % 2) == 0 && target->windowClass &&
                (target->windowClass->description.style & CS_DBLCLKS);
-    POINT pt{e.x, e.y};
-    HWND from = windowOfId(e.windowID);
     if (from != target) {
         ClientToScreen(from, &pt);
         ScreenToClient(target, &pt);
@@ -259,7 +260,7 @@ void translateWindowEvent(const SDL_WindowEvent& e) {
     HWND w = sdl ? Win32WindowFromSdl(sdl) : nullptr;
     if (!w) return;
     int cw = 0, ch = 0;
-    SDL_GetWindowSize(sdl, &cw, &ch);
+    Win32ClientSize(w, &cw, &ch);
     switch (e.event) {
     case SDL_WINDOWEVENT_CLOSE: post(w, WM_CLOSE, 0, 0); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED: activate(w, true); break;
@@ -301,10 +302,12 @@ void pumpSdl() {
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             HWND w = windowOfId(e.motion.windowID);
-            Win32NoteMousePosition(w, e.motion.x, e.motion.y);
+            POINT at{e.motion.x, e.motion.y};
+            Win32WindowToClient(w, &at.x, &at.y);
+            Win32NoteMousePosition(w, at.x, at.y);
             HWND target = GetCapture() ? GetCapture() : w;
             if (target) {
-                POINT pt{e.motion.x, e.motion.y};
+                POINT pt = at;
                 if (target != w) {
                     ClientToScreen(w, &pt);
                     ScreenToClient(target, &pt);
@@ -646,7 +649,7 @@ BOOL SetWindowPos(HWND window, HWND, int x, int y, int width, int height, UINT f
 BOOL GetClientRect(HWND window, RECT* rect) {
     if (!Win32IsLive(window) || !rect) return FALSE;
     int w = 0, h = 0;
-    if (window->sdl) SDL_GetWindowSize(window->sdl, &w, &h);
+    Win32ClientSize(window, &w, &h);
     *rect = RECT{0, 0, w, h};
     return TRUE;
 }
@@ -654,12 +657,74 @@ BOOL GetClientRect(HWND window, RECT* rect) {
 BOOL GetWindowRect(HWND window, RECT* rect) {
     if (!Win32IsLive(window) || !rect) return FALSE;
     int x = 0, y = 0, w = 0, h = 0;
-    if (window->sdl) {
-        SDL_GetWindowPosition(window->sdl, &x, &y);
-        SDL_GetWindowSize(window->sdl, &w, &h);
-    }
+    if (window->sdl) SDL_GetWindowPosition(window->sdl, &x, &y);
+    Win32ClientSize(window, &w, &h);
     *rect = RECT{x, y, x + w, y + h};
     return TRUE;
+}
+
+void Win32SetLogicalClientSize(HWND window, int width, int height) {
+    if (!Win32IsLive(window)) return;
+    bool on = width > 0 && height > 0;
+    window->logicalWidth = on ? width : 0;
+    window->logicalHeight = on ? height : 0;
+}
+
+void Win32ClientSize(HWND window, int* width, int* height) {
+    int w = 0, h = 0;
+    if (Win32IsLive(window)) {
+        if (window->logicalWidth > 0) {
+            w = window->logicalWidth;
+            h = window->logicalHeight;
+        } else if (window->sdl) {
+            SDL_GetWindowSize(window->sdl, &w, &h);
+        }
+    }
+    if (width) *width = w;
+    if (height) *height = h;
+}
+
+namespace {
+
+// Where the logical picture lies in the window: its shape kept, centred (as presented).
+bool pictureRect(HWND window, int* x0, int* y0, int* w, int* h) {
+    if (!Win32IsLive(window) || window->logicalWidth <= 0 || !window->sdl) return false;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window->sdl, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return false;
+    const long long lw = window->logicalWidth, lh = window->logicalHeight;
+    *x0 = 0;
+    *y0 = 0;
+    *w = ww;
+    *h = wh;
+    if (static_cast<long long>(ww) * lh > static_cast<long long>(wh) * lw) {
+        *w = static_cast<int>(wh * lw / lh);
+        *x0 = (ww - *w) / 2;
+    } else {
+        *h = static_cast<int>(ww * lh / lw);
+        *y0 = (wh - *h) / 2;
+    }
+    return *w > 0 && *h > 0;
+}
+
+}  // namespace
+
+// Positions over the bars beside the picture are held at its edge, as the pointer is held
+// at the edge of a real full-screen display.
+void Win32WindowToClient(HWND window, int* x, int* y) {
+    int x0, y0, w, h;
+    if (!pictureRect(window, &x0, &y0, &w, &h)) return;
+    long long cx = static_cast<long long>(*x - x0) * window->logicalWidth / w;
+    long long cy = static_cast<long long>(*y - y0) * window->logicalHeight / h;
+    *x = static_cast<int>(std::clamp<long long>(cx, 0, window->logicalWidth - 1));
+    *y = static_cast<int>(std::clamp<long long>(cy, 0, window->logicalHeight - 1));
+}
+
+void Win32ClientToWindow(HWND window, int* x, int* y) {
+    int x0, y0, w, h;
+    if (!pictureRect(window, &x0, &y0, &w, &h)) return;
+    *x = x0 + static_cast<int>(static_cast<long long>(*x) * w / window->logicalWidth);
+    *y = y0 + static_cast<int>(static_cast<long long>(*y) * h / window->logicalHeight);
 }
 
 BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL) {

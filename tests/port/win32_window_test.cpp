@@ -227,6 +227,34 @@ TEST_F(Win32WindowTest, UserDataAndClientGeometry) {
     EXPECT_EQ(p.y, 6);
 }
 
+// A full-screen picture of 1024 x 768 scaled into a 2048 x 1152 window: 1536 x 1152 from x = 256.
+TEST_F(Win32WindowTest, ALogicalClientSizeMapsTheMouseIntoThePicture) {
+    MoveWindow(window, 0, 0, 2048, 1152, TRUE);
+    Win32SetLogicalClientSize(window, 1024, 768);
+    RECT r{};
+    GetClientRect(window, &r);
+    EXPECT_EQ(r.right, 1024);
+    EXPECT_EQ(r.bottom, 768);
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 256 + 768, 576);  // the picture's centre
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 10, 1151);         // over the left bar, bottom edge
+    drain();
+    auto buttons = only(WM_LBUTTONDOWN, WM_LBUTTONUP);
+    ASSERT_EQ(buttons.size(), 2u);
+    EXPECT_EQ(GET_X_LPARAM(buttons[0].lParam), 512);
+    EXPECT_EQ(GET_Y_LPARAM(buttons[0].lParam), 384);
+    EXPECT_EQ(GET_X_LPARAM(buttons[1].lParam), 0);
+    EXPECT_EQ(GET_Y_LPARAM(buttons[1].lParam), 767);
+    POINT p{};
+    GetCursorPos(&p);
+    ScreenToClient(window, &p);
+    EXPECT_EQ(p.x, 0);
+    EXPECT_EQ(p.y, 767);
+
+    Win32SetLogicalClientSize(window, 0, 0);
+    GetClientRect(window, &r);
+    EXPECT_EQ(r.right, 2048);
+}
+
 TEST(Win32ScreenTest, WorkAreaAndScreenSizeComeFromTheDisplay) {
     RECT work{};
     ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
