@@ -505,11 +505,14 @@ HRESULT GlDevice::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, 
     return D3D_OK;
 }
 
-HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE,
-                                            IDirect3DSurface8** surface) {
+namespace {
+
+// A stand-alone surface of the given kind, or D3DERR_INVALIDCALL when it cannot be made.
+HRESULT makeSurface(GlDevice* device, GlSurface::Kind kind, UINT width, UINT height, D3DFORMAT format,
+                    IDirect3DSurface8** surface) {
     if (!surface) return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    GlSurface* s = new GlSurface(this, GlSurface::Kind::Depth, width, height, format);
+    GlSurface* s = new GlSurface(device, kind, width, height, format);
     if (!s->created()) {
         s->Release();
         return D3DERR_INVALIDCALL;
@@ -518,16 +521,15 @@ HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT f
     return D3D_OK;
 }
 
+}  // namespace
+
+HRESULT GlDevice::CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE,
+                                            IDirect3DSurface8** surface) {
+    return makeSurface(this, GlSurface::Kind::Depth, width, height, format, surface);
+}
+
 HRESULT GlDevice::CreateImageSurface(UINT width, UINT height, D3DFORMAT format, IDirect3DSurface8** surface) {
-    if (!surface) return D3DERR_INVALIDCALL;
-    *surface = nullptr;
-    GlSurface* s = new GlSurface(this, GlSurface::Kind::Image, width, height, format);
-    if (!s->created()) {
-        s->Release();
-        return D3DERR_INVALIDCALL;
-    }
-    *surface = s;
-    return D3D_OK;
+    return makeSurface(this, GlSurface::Kind::Image, width, height, format, surface);
 }
 
 HRESULT GlDevice::CopyRects(IDirect3DSurface8* source, const RECT* sourceRects, UINT rectCount, IDirect3DSurface8* dest,
