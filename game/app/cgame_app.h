@@ -1,15 +1,71 @@
 #pragma once
+#include <cstdint>
 
-// The game layer's own start, frame, render and shutdown, reached from the shell.
+class CSoundManager;
+class CGuiWindow;
+class CDialogBox;
+class CInventory;
+class HintDisplay;
+namespace nl {
+class Scene;
+class Cursor;
+class DialogSystem;
+class InventoryPresenter;
+class GameMenu;
+}  // namespace nl
+
+struct ShakeOffset {
+    int32_t x = 0;
+    int32_t y = 0;
+};
+
+// The game layer's own start, frame, render and shutdown, reached from the shell. The
+// operations have no object: they work on `GameGlobals`.
 class CGameApp {
 public:
     static void Init();
     static void Tick(float dt);
+    static void Update(float dt);
+    static void Render();
     static void Shutdown();
+
+    static void StartScene(const char* sceneName, const char* locationName);
+    static void GoToMainMenu();
+    static void FinishGame();
+    static void InitLogos();
+    static void OnGameMessageBox(const char* buttonName);
+    static void SaveAndQuit();
+
+    static void AddMisclickPenalty();
+    static void ResetMisclicks();
+    static ShakeOffset GetPenaltyShakeOffset();
+    static void UpdateCursor(float dt);
+    static void LockInput(bool flag);
+    static void SetGameCursorEnabled(bool flag);
+    static void ShowCloseUpWindow(bool flag);
+    static void ShowMiniCloseUpWindow(bool flag);
+
+    static CSoundManager* GetSoundManager();
+    static nl::Cursor* GetCursor();
+    static nl::DialogSystem* GetDialogSystem();
+    static nl::InventoryPresenter* GetInventoryPresenter();
+    static CInventory* GetInventory();
+    static nl::Scene* GetCurrentScene();
+    static CGuiWindow* GetCloseUpWindow();
+    static CGuiWindow* GetMiniCloseUpWindow();
+    static CGuiWindow* GetMiniGameWindow();
+    static CDialogBox* GetMessageBox();
+    static nl::GameMenu* GetGameMenu();
+    static HintDisplay* GetHintDisplay();
 
     // Shows the main window with the program's icon, its client area 1024 x 768 and
     // centred in the desktop work area.
     static void ShowMainWindow();
+    // Replaces the main window and the device in the other display mode, keeping every
+    // texture and buffer; a device that can't be made is tried once in the other mode.
+    static void CreateMainWindow(bool windowed);
+    static void CreateLetterboxTarget();
+    static void ReleaseLetterboxTarget();
 
     // The window's close button: asks the quit question when the message box exists
     // (true), else false and the window closes by itself.
