@@ -152,6 +152,7 @@ TEST_F(ActorTest, ActorFilesLoadWhatTheyName) {
 TEST_F(ActorTest, FilesThatAreNoActorFilesGiveNoActor) {
     files_.add("broken.act", "<actor meshinstance=\"arm.msi\"><animation file=\"idle_a.mea\"></actor>");
     files_.add("other.act", "<prop meshinstance=\"arm.msi\"/>");
+    files_.add("empty.act", "");
     struct Case {
         const char* file;
         const char* report;
@@ -160,6 +161,7 @@ TEST_F(ActorTest, FilesThatAreNoActorFilesGiveNoActor) {
         {"missing.act", "CActor::loadFromFile|missing.act|maya"},
         {"broken.act", "CActor::loadFromFile|broken.act|"},
         {"other.act", "CActor::loadFromFile|other.act|"},
+        {"empty.act", "CActor::loadFromFile|empty.act|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
