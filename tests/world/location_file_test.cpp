@@ -7,6 +7,7 @@
 
 #include "engine/particles/particle_emitter.h"
 #include "game/script/script_system.h"
+#include "tests/fixtures/fixture_files.h"
 #include "tests/world/world_test_support.h"
 
 namespace {
@@ -340,6 +341,48 @@ TEST_F(LocationFileTest, ScriptRunsAtOnce) {
     EXPECT_TRUE(CScriptSystem::CallGetNumber("loaded_value", &value));
     EXPECT_EQ(value, 1.0f);
     CScriptSystem::Close();
+}
+
+}  // namespace
+
+namespace {
+
+// The sample room as the game will find it, over an atlas of the frame sizes its file
+// lists (the room's picture is drawn elsewhere).
+TEST_F(LocationFileTest, SampleRoomHasEveryKindOfObject) {
+    const std::string folder = std::string(NL_SOURCE_DIR) + "/sample/locations/";
+    for (const char* name : {"sample_room.xml", "sample_room.lua", "sample_spark.emt"})
+        files.add(name, fixtures::readFile(folder + name));
+    fixtures::AtlasFile atlas;
+    atlas.frames = {{0, 0, 1024, 768},    {320, 768, 48, 40},  {368, 768, 40, 20},
+                    {608, 768, 160, 240}, {768, 768, 160, 240}, {0, 768, 120, 60},
+                    {120, 768, 120, 60},  {408, 768, 200, 150}, {240, 768, 64, 96}};
+    files.add("sample_room.dat", fixtures::writeAtlas(atlas));
+    fixtures::TgaImage picture;
+    picture.width = picture.height = 1024;
+    picture.pixels.assign(1024 * 1024 * 4, 0x80);
+    files.add("sample_room.tga", fixtures::writeTga(picture));
+
+    ReportLog log;
+    Location room("sample_room", nullptr);
+    ASSERT_TRUE(room.load("sample_room.xml"));
+    EXPECT_TRUE(ReportLog::lines().empty()) << ReportLog::lines().front();
+    EXPECT_EQ(room.directionalLights.count(), 2);
+    EXPECT_EQ(room.omniLights.count(), 1);
+    EXPECT_GT(room.camera.fov, 0.0f);
+    ASSERT_EQ(room.hiddenObjects.count(), 3);
+    EXPECT_EQ(room.countHiddenObjectsByAlias("key"), 2);
+    EXPECT_EQ(room.findHiddenObject("cup")->autoadd, 1);
+    EXPECT_EQ(room.sprites.count(), 4) << "three sprites and the drawer's area";
+    ASSERT_EQ(room.activeObjects.count(), 4);
+    const uint32_t kinds[] = {kCursorWalk, kCursorGear, kCursorLook, kCursorTalk};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(room.activeObjects[i]->cursorKind, kinds[i]);
+    EXPECT_EQ(room.activeObjects[0]->sprite, room.findSprite("door"));
+    EXPECT_EQ(room.activeObjects[1]->sprite, room.sprites[3]);
+    EXPECT_EQ(room.activeObjects[2]->rectangle.right, 500);
+    EXPECT_NE(room.activeObjects[2]->highlight, nullptr);
+    EXPECT_EQ(room.activeObjects[3]->highlight, nullptr);
+    EXPECT_NE(room.findParticleEmitter("sample_spark.emt"), nullptr);
 }
 
 }  // namespace
