@@ -58,7 +58,10 @@ TEST_F(WorldObjectsTest, OnlyAnIdleVisibleUnlockedObjectIsTakenAndSoundsOnce) {
     fixtures::WaveSpec spec;
     files.add("take.wav", fixtures::waveFile(spec, fixtures::sineTonePcm(22050, 16, 1, 440.0, 0.1, 0.5)));
     auto sounds = std::make_unique<CSoundManager>();
-    GameGlobals::soundManager = sounds.get();
+    struct Installed {
+        explicit Installed(CSoundManager* m) { GameGlobals::soundManager = m; }
+        ~Installed() { GameGlobals::soundManager = nullptr; }
+    } installed(sounds.get());
     struct Case {
         const char* what;
         bool visible, locked;
@@ -96,7 +99,6 @@ TEST_F(WorldObjectsTest, OnlyAnIdleVisibleUnlockedObjectIsTakenAndSoundsOnce) {
         EXPECT_EQ(take->count - before, c.plays);
         location.unload();
     }
-    GameGlobals::soundManager = nullptr;
 }
 
 TEST_F(WorldObjectsTest, HitsCoverTheWholeFrameAndOnlyIdleObjects) {
