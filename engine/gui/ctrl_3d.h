@@ -19,8 +19,8 @@ public:
     virtual void setColour(uint32_t newColour);
 
     // Shows instance (null for none), placed by `transform`: its owner world becomes the
-    // control's transform. The instance stays whoever attached it's; it must outlive the
-    // attachment or be detached (null) first.
+    // control's transform. Whoever attaches the instance keeps owning it, and keeps it alive
+    // until it is detached (null) or the control is gone.
     void setMeshInstance(CMeshInstance* instance);
 
     // Not owned.
