@@ -158,6 +158,13 @@ bool GameApp::run() {
     return true;
 }
 
+bool WindowedModeForThisRun() {
+    // A desktop no larger than the logical screen has no room for a framed window of it.
+    const RECT work = zephra::windowsystem::getWorkArea();
+    const bool forceFullScreen = work.right - work.left <= 1024 || work.bottom - work.top <= 768;
+    return zephra::app::inifile::getBool("scr_windowed") && !forceFullScreen;
+}
+
 bool runGameLoop() {
     if (buildSettingsPath()) {
         zephra::filesystem::StorageFile settings(g_settingsPath.text, nullptr);
@@ -171,14 +178,12 @@ bool runGameLoop() {
     zephra::filesystem::registerProvider(looseFiles);
     zephra::filesystem::registerProvider(packages);
 
-    RECT work = zephra::windowsystem::getWorkArea();
-    bool forceFullScreen = work.right - work.left <= 1024 || work.bottom - work.top <= 768;
+    const bool windowed = WindowedModeForThisRun();
     int screenWidth = 0, screenHeight = 0;
     zephra::windowsystem::getScreenSize(&screenWidth, &screenHeight);
     FittedPictureSize = ComputeFittedPictureSize(screenWidth, screenHeight);
 
     GameGlobals::mainWindow = new CGameWnd;
-    bool windowed = zephra::app::inifile::getBool("scr_windowed") && !forceFullScreen;
     DWORD style = windowed ? (WS_POPUP | WS_CLIPSIBLINGS | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)
                            : (WS_POPUP | WS_CLIPSIBLINGS);
     GameGlobals::mainWindow->create(0, u"MainWnd", style, 0, 0, 1024, 768, nullptr, 0, nullptr);

@@ -52,6 +52,9 @@ private:
 // Builds the application, runs it inside the 1 ms timer period, returns the exit code.
 int RunGameApp();
 
+// The setting "scr_windowed", unless the desktop's work area is at most 1024 x 768 in either
+// direction: then full screen is forced for the run (the setting itself stays).
+bool WindowedModeForThisRun();
 bool runGameLoop();
 void tickFrame();
 

@@ -6,7 +6,8 @@
 
 class CMeshInstance;
 
-// A mesh shown in its own viewport over the control's rectangle.
+// A mesh shown in its own viewport over the control's rectangle, framed by a camera that
+// backs off until the mesh's box fits and lit along the view.
 class C3DCtrl : public virtual CCtrl {
 public:
     C3DCtrl();
@@ -16,6 +17,11 @@ public:
     bool update(float dt) override;
 
     virtual void setColour(uint32_t newColour);
+
+    // Shows instance (null for none), placed by `transform`: its owner world becomes the
+    // control's transform. Whoever attaches the instance keeps owning it, and keeps it alive
+    // until it is detached (null) or the control is gone.
+    void setMeshInstance(CMeshInstance* instance);
 
     // Not owned.
     CMeshInstance* meshInstance = nullptr;

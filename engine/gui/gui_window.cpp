@@ -58,15 +58,18 @@ void CGuiWindow::readFile(const char* fileName) {
         file->close();
         return;
     }
+    bool cut = false;
     for (uint32_t i = 0; i < entries; ++i) {
         uint8_t controlType = reader.u8();
-        CCtrl* control = reader.ok() ? createControl(controlType) : nullptr;
+        if (!reader.ok()) {
+            cut = true;
+            break;
+        }
+        CCtrl* control = createControl(controlType);
         if (!control) {
+            // An unknown kind leaves the controls before it as they were read, unlinked.
             char detail[32];
-            if (reader.ok())
-                std::snprintf(detail, sizeof detail, "type %u", controlType);
-            else
-                std::snprintf(detail, sizeof detail, "short file");
+            std::snprintf(detail, sizeof detail, "type %u", controlType);
             ReportError(op, fileName, detail);
             file->close();
             return;
@@ -74,12 +77,14 @@ void CGuiWindow::readFile(const char* fileName) {
         // A record cut short by the end of the file is not kept: only whole controls stay.
         if (!control->load(reader) || !reader.ok()) {
             delete control;
-            ReportError(op, fileName, "short file");
-            file->close();
-            return;
+            cut = true;
+            break;
         }
         if (!addControl(control)) delete control;
     }
+    // The controls before a cut are linked as in a whole file, so they sit inside their
+    // parents and inherit their hidden and disabled flags.
+    if (cut) ReportError(op, fileName, "short file");
     file->close();
     linkParents();
 }

@@ -52,8 +52,8 @@ bool CFramesHolder::addAnimation(const char* name, const uint16_t* indices, uint
     a = FramesHolderAnimation{};
     std::strncpy(a.name, name ? name : "", sizeof a.name - 1);
     a.frames = count ? new uint16_t[count] : nullptr;
-    for (uint32_t i = 0; i < count; ++i)
-        if (indices[i] < frameCount) a.frames[a.count++] = indices[i];
+    if (count) std::memcpy(a.frames, indices, sizeof(uint16_t) * count);
+    a.count = count;
     return true;
 }
 
@@ -96,10 +96,10 @@ bool CFramesHolder::readDescription(BoundedReader& reader, const char* path) {
         FramesHolderAnimation& a = animations[animationCount++];
         std::memcpy(a.name, name, sizeof name);
         a.frames = n ? new uint16_t[n] : nullptr;
-        for (uint32_t k = 0; k < n; ++k) {
-            uint16_t index = reader.u16();
-            if (index < frameCount) a.frames[a.count++] = index;
-        }
+        // Indices stay as the file has them, so the animation keeps its length and its
+        // timing; one beyond the frame table is clamped where it is drawn (frame()).
+        for (uint32_t k = 0; k < n; ++k) a.frames[k] = reader.u16();
+        a.count = n;
     }
     return true;
 }

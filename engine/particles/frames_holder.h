@@ -37,13 +37,14 @@ public:
     static CFramesHolder* Create(const char* name);
 
     // Reads frames and animations from a description whose first byte is at the reader's
-    // start. Animation frame indices beyond the frame count are dropped. False (with the
-    // holder left empty) when the description is refused; path names it in the reports.
+    // start. Animation frame indices are kept as they are, also those beyond the frame
+    // count. False (with the holder left empty) when the description is refused; path names
+    // it in the reports.
     bool readDescription(zephra::filesystem::BoundedReader& reader, const char* path);
     // Replaces the frame table by copies of the given frames (count at least 1).
     void setFrames(const FramesHolderFrame* source, uint32_t count);
-    // Appends an animation while fewer than 22 are held; indices beyond the frame count are
-    // dropped. False when full.
+    // Appends an animation (copies of its indices, as given) while fewer than 22 are held.
+    // False when full.
     bool addAnimation(const char* name, const uint16_t* indices, uint32_t count);
 
     const FramesHolderAnimation* findAnimation(const char* name) const;

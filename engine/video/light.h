@@ -33,6 +33,10 @@ class DirectionalLight : public Light {
 public:
     DirectionalLight() : Light(kDirectional) { direction.x = 1.0f; }
 
+    // Stores v scaled to unit length by the engine's approximate square root; a zero
+    // vector is stored as it is rather than as a direction of NaNs.
+    void setDirection(const Vec3& v);
+
     Vec3 direction;
     float unused0 = 0.0f;
     float unused1 = 1.0f;

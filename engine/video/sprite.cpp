@@ -1,6 +1,7 @@
 #include "engine/video/sprite.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/report_error.h"
@@ -27,6 +28,15 @@ float snapRound(float v) { return std::round(v) - 0.5f; }
 void transformPoint(const Mat3& m, float x, float y, float* outX, float* outY) {
     *outX = x * m(0, 0) + y * m(1, 0) + m(2, 0);
     *outY = x * m(0, 1) + y * m(1, 1) + m(2, 1);
+}
+
+// Towards zero; values beyond the integer range (a nearly flat sprite's inverse) saturate and
+// NaN gives 0, where a plain conversion would be undefined.
+int32_t truncateToPixel(float v) {
+    if (!(v == v)) return 0;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    return static_cast<int32_t>(v);
 }
 
 Mat3 translation(float x, float y) {
@@ -105,13 +115,18 @@ void Sprite::screenToLocal(float px, float py, int32_t* localX, int32_t* localY)
     Mat3Inverse(getTransform(), &inverse);
     float lx, ly;
     transformPoint(inverse, px, py, &lx, &ly);
-    *localX = static_cast<int32_t>(lx);
-    *localY = static_cast<int32_t>(ly);
+    *localX = truncateToPixel(lx);
+    *localY = truncateToPixel(ly);
 }
 
 bool Sprite::hitTest(float px, float py) const {
-    int32_t lx, ly;
-    screenToLocal(px, py, &lx, &ly);
+    // A sprite scaled to nothing covers no pixel. Its inverse falls back to the identity,
+    // which would take the screen point for a local one and hit near the screen's corner.
+    Mat3 inverse;
+    if (!Mat3Inverse(getTransform(), &inverse)) return false;
+    float fx, fy;
+    transformPoint(inverse, px, py, &fx, &fy);
+    const int32_t lx = truncateToPixel(fx), ly = truncateToPixel(fy);
     return lx >= 0 && lx <= width && ly >= 0 && ly <= height;
 }
 

@@ -900,8 +900,22 @@ UINT GetDoubleClickTime() {
     return 500;
 }
 
+namespace {
+bool g_workAreaForTesting = false;
+RECT g_workArea{};
+}  // namespace
+
+void Win32SetWorkAreaForTesting(const RECT* area) {
+    g_workAreaForTesting = area != nullptr;
+    if (area) g_workArea = *area;
+}
+
 BOOL SystemParametersInfoW(UINT action, UINT, LPVOID data, UINT) {
     if (action != SPI_GETWORKAREA || !data) return FALSE;
+    if (g_workAreaForTesting) {
+        *static_cast<RECT*>(data) = g_workArea;
+        return TRUE;
+    }
     if (!Win32EnsureVideo()) return FALSE;
     SDL_Rect r{};
     if (SDL_GetDisplayUsableBounds(0, &r) != 0 && SDL_GetDisplayBounds(0, &r) != 0) return FALSE;

@@ -318,5 +318,7 @@ HWND GetDesktopWindow();
 UINT GetDoubleClickTime();
 
 BOOL SystemParametersInfoW(UINT action, UINT param, LPVOID data, UINT winIni);
+// Test hook: SPI_GETWORKAREA gives this area instead of the display's (null: the display's again).
+void Win32SetWorkAreaForTesting(const RECT* area);
 int GetSystemMetrics(int index);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

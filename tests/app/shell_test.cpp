@@ -7,6 +7,9 @@
 
 #include "engine/app/date_time.h"
 #include "engine/app/game_app.h"
+#include "engine/app/settings_table.h"
+#include "engine/platform/window_system.h"
+#include "port/win32/win32_window.h"
 #include "tests/fixtures/fixture_files.h"
 
 namespace {
@@ -25,6 +28,45 @@ TEST(ShellTest, FittedPictureSizeKeepsSquarePixels) {
         EXPECT_EQ(s.width, r.fw) << r.w << "x" << r.h;
         EXPECT_EQ(s.height, r.fh) << r.w << "x" << r.h;
     }
+}
+
+// A desktop whose work area is at most 1024 x 768 either way gets full screen whatever the
+// setting asks; a larger one follows the setting (ignoring case).
+TEST(ShellTest, SmallDesktopsForceFullScreen) {
+    struct Row {
+        const char* label;
+        RECT work;
+        const char* setting;  // null: no such key
+        bool windowed;
+    };
+    const Row rows[] = {
+        {"1024 x 768 asked windowed", {0, 0, 1024, 768}, "true", false},
+        {"1024 x 768 asked in capitals", {0, 0, 1024, 768}, "TRUE", false},
+        {"wide but 768 high", {0, 0, 1920, 768}, "true", false},
+        {"high but 1024 wide", {0, 0, 1024, 1200}, "true", false},
+        {"1024 wide beside a side bar", {200, 0, 1224, 1000}, "true", false},
+        {"one pixel larger each way", {0, 0, 1025, 769}, "true", true},
+        {"large, below a top bar", {0, 40, 1920, 1080}, "True", true},
+        {"large, full screen asked", {0, 0, 1920, 1080}, "false", false},
+        {"large, no setting", {0, 0, 1920, 1080}, nullptr, false},
+        {"large, another word", {0, 0, 1920, 1080}, "yes", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.label);
+        zephra::app::inifile::clear();
+        if (r.setting) zephra::app::inifile::set("scr_windowed", r.setting);
+        Win32SetWorkAreaForTesting(&r.work);
+        EXPECT_EQ(WindowedModeForThisRun(), r.windowed);
+        EXPECT_STREQ(zephra::app::inifile::getString("scr_windowed"), r.setting) << "the setting is kept";
+    }
+    Win32SetWorkAreaForTesting(nullptr);
+
+    // The headless display the tests run on is such a desktop.
+    const RECT display = zephra::windowsystem::getWorkArea();
+    ASSERT_LE(display.right - display.left, 1024);
+    zephra::app::inifile::set("scr_windowed", "true");
+    EXPECT_FALSE(WindowedModeForThisRun());
+    zephra::app::inifile::clear();
 }
 
 TEST(ShellTest, FrameTimeAcrossTheTimerWrap) {

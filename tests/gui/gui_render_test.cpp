@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/gui/check_box_ctrl.h"
+#include "engine/gui/ctrl_3d.h"
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/gui/slider_ctrl.h"
 #include "engine/platform/mouse.h"
+#include "engine/scene3d/mesh_collector.h"
+#include "engine/scene3d/mesh_instance.h"
+#include "engine/scene3d/mesh_reader.h"
 #include "engine/video/bitmap_font.h"
 #include "engine/video/dds_image_reader.h"
 #include "engine/video/image_reader.h"
@@ -19,6 +24,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/gl_test_window.h"
 #include "tests/fixtures/image_writers.h"
+#include "tests/fixtures/mesh_writer.h"
 #include "tests/fixtures/registered_files.h"
 #include "tests/fixtures/window_file_writer.h"
 #include "tests/render/font_fixture.h"
@@ -167,6 +173,71 @@ TEST(GuiRender, WindowMatchesItsGoldenImage) {
         releaseAllFonts();
     }
     ImageReaderTable::remove(&dds);
+    ImageReaderTable::remove(&tga);
+}
+
+// The sample cube, textured and lit as the sample data has it, in a draggable 3-D control a
+// little turned: the control frames it in its own viewport and leaves the rest of the screen.
+TEST(GuiRender, ThreeDControlShowsTheSampleCube) {
+    constexpr int kSide = 160, kTall = 120;
+    GlTestWindow screen(kSide, kTall);
+    ASSERT_TRUE(screen.ok()) << "no OpenGL device";
+    zephra::video::TGAImageReader tga;
+    CMshReader meshes;
+    ImageReaderTable::add(&tga);
+    MeshReaderTable::add(&meshes);
+    {
+        meshtool::MaterialSpec lit;
+        lit.diffuse = 0xC0C0C0;
+        lit.specular = 0x404040;
+        lit.specularPower = 8.0f;
+        lit.flags = 0x10 | 0x04;
+        lit.map = "checker.tga";
+        RegisteredFiles files;
+        files.add("checker.tga", sampleCheckerTga());
+        files.add("cube.msh", meshtool::buildMesh(meshtool::cubeMesh()));
+        files.add("cube.msi", meshtool::buildInstanceBin("cube.msh", {lit}));
+        files.add("spin.wnd", WindowFileWriter().drag3D({"spinner", "", 0.25f, 0.125f, 0.5f, 0.75f}).bytes());
+
+        std::unique_ptr<CMeshInstance> cube(CMeshInstance::load("cube.msi"));
+        ASSERT_TRUE(cube);
+        CGuiWindow window("spin.wnd");
+        auto* spinner = dynamic_cast<CDrag3DCtrl*>(window.findControl("spinner"));
+        ASSERT_NE(spinner, nullptr);
+        spinner->setMeshInstance(cube.get());
+        spinner->setColour(0xFF808080u);
+        window.setVisible(true);
+        zephra::input::mouse::reset();
+        for (int i = 0; i < 6; ++i) window.update(0.1f);  // a turn of 0.15 pi: two faces, lit apart
+
+        auto* device = screen.device();
+        device->clear(3, 0xFF182030u, 1.0f, 0);
+        device->beginScene();
+        window.render();
+        device->endScene();
+        const std::vector<uint32_t> pixels = screen.readBack();
+        ASSERT_EQ(pixels.size(), static_cast<size_t>(kSide * kTall));
+        // Whatever the stored picture says: the background outside the control and at its
+        // corners, the cube at its centre.
+        auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y) * kSide + x] & 0xFFFFFFu; };
+        EXPECT_EQ(at(0, 0), 0x182030u);
+        EXPECT_EQ(at(kSide - 1, kTall - 1), 0x182030u);
+        EXPECT_EQ(at(41, 16), 0x182030u);
+        EXPECT_NE(at(kSide / 2, kTall / 2), 0x182030u);
+
+        GoldenImage picture;
+        picture.width = kSide;
+        picture.height = kTall;
+        for (uint32_t c : pixels) picture.pixels.push_back(c & 0xFFFFFFu);
+        const std::string diff = CompareWithGolden(picture, "ctrl_3d_cube", 6);
+        EXPECT_EQ(diff, "");
+        if (!diff.empty())
+            writeFile(std::string(NL_BINARY_DIR) + "/ctrl_3d_cube_actual.png", EncodeGoldenPng(picture));
+        spinner->setMeshInstance(nullptr);
+        cube.reset();
+        CMeshCollector::Clear();
+    }
+    MeshReaderTable::remove(&meshes);
     ImageReaderTable::remove(&tga);
 }
 

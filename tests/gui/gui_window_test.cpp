@@ -223,32 +223,47 @@ struct BrokenFile {
     const char* label;
     std::string bytes;
     uint32_t keptControls;
+    bool reported;
     bool linked;
 };
 
-// Each broken file leaves the controls read whole before the fault, unlinked.
+// Each broken file keeps the controls read whole before the fault. After a cut they are linked
+// as in a whole file; after an unknown control type they stay unlinked.
 TEST_F(WindowFile, BrokenFilesKeepTheWholeControlsBeforeTheFault) {
     WndCommon first{"first", "", 0.1f, 0.1f};
     WndCommon second{"second", "first", 0.2f, 0.2f};
+    WndCommon third{"third", "first", 0.3f, 0.3f};
     std::string two = WindowFileWriter().image(first, {}).image(second, {}).bytes();
     std::string twoAndBadType = WindowFileWriter().image(first, {}).image(second, {}).raw(11, "").bytes();
     std::string twoAndCut = two.substr(0, two.size() - 3);
+    std::string three = WindowFileWriter().image(first, {}).image(second, {}).image(third, {}).bytes();
+    std::string threeAndCut = three.substr(0, three.size() - 3);
+    std::string twoAndTextCut =
+        WindowFileWriter().image(first, {}).image(second, {}).text(third, {"", u"hello"}).bytes();
+    twoAndTextCut.resize(twoAndTextCut.size() - 20);
     std::string textCut = WindowFileWriter().image(first, {}).text(second, {"", u"hello"}).bytes();
     textCut.resize(textCut.size() - 20);
     std::string countTooLarge = WindowFileWriter().image(first, {}).declareCount(2).bytes();
+    std::string twoAndCountTooLarge = WindowFileWriter().image(first, {}).image(second, {}).declareCount(3).bytes();
     std::string hugeTextLength = WindowFileWriter().image(first, {}).raw(3, wndCommonRecord(second) +
         std::string(64, '\0') + wndU32(0xFFFFFFF0u)).bytes();
+    std::string twoAndHugeTextLength = WindowFileWriter().image(first, {}).image(second, {}).raw(3,
+        wndCommonRecord(third) + std::string(64, '\0') + wndU32(0xFFFFFFF0u)).bytes();
     const BrokenFile cases[] = {
-        {"two whole controls", two, 2, true},
-        {"version 2", std::string("\x02\x01", 2) + two.substr(2), 0, false},
-        {"empty file", "", 0, false},
-        {"no count", std::string("\x01", 1), 0, false},
-        {"type 11 after two", twoAndBadType, 2, false},
-        {"type 1 first", WindowFileWriter().raw(1, wndCommonRecord(first)).bytes(), 0, false},
-        {"second record cut", twoAndCut, 1, false},
-        {"text cut", textCut, 1, false},
-        {"count beyond the entries", countTooLarge, 1, false},
-        {"text length beyond the file", hugeTextLength, 1, false},
+        {"two whole controls", two, 2, false, true},
+        {"version 2", std::string("\x02\x01", 2) + two.substr(2), 0, true, false},
+        {"empty file", "", 0, true, false},
+        {"no count", std::string("\x01", 1), 0, true, false},
+        {"type 11 after two", twoAndBadType, 2, true, false},
+        {"type 1 first", WindowFileWriter().raw(1, wndCommonRecord(first)).bytes(), 0, true, false},
+        {"second record cut", twoAndCut, 1, true, false},
+        {"third record cut", threeAndCut, 2, true, true},
+        {"text cut", textCut, 1, true, false},
+        {"text cut after two", twoAndTextCut, 2, true, true},
+        {"count beyond the entries", countTooLarge, 1, true, false},
+        {"count beyond two entries", twoAndCountTooLarge, 2, true, true},
+        {"text length beyond the file", hugeTextLength, 1, true, false},
+        {"text length beyond the file after two", twoAndHugeTextLength, 2, true, true},
     };
     for (const BrokenFile& c : cases) {
         SCOPED_TRACE(c.label);
@@ -256,15 +271,23 @@ TEST_F(WindowFile, BrokenFilesKeepTheWholeControlsBeforeTheFault) {
         files.add("broken.wnd", c.bytes);
         CGuiWindow window("broken.wnd");
         EXPECT_EQ(window.count, c.keptControls);
-        EXPECT_EQ(reports().empty(), c.linked);
+        EXPECT_EQ(reports().empty(), !c.reported);
         for (const auto& r : reports()) {
             EXPECT_EQ(r.operation, "CGuiWindow::CGuiWindow");
             EXPECT_EQ(r.detail1, "broken.wnd");
         }
         if (window.count == 2) {
+            CCtrl* parent = window.findControl("first");
             CCtrl* child = window.findControl("second");
-            EXPECT_EQ(child->parent != nullptr, c.linked);
+            EXPECT_EQ(child->parent == parent, c.linked);
+            EXPECT_EQ(child->parentName[0] == 0, c.linked) << "a linked name is emptied";
             EXPECT_FLOAT_EQ(child->getAbsolutePosition().x, 0.2f);
+            // A linked child follows its parent's flags and moves with it.
+            parent->flags |= kCtrlHidden | kCtrlDisabled;
+            EXPECT_EQ(child->isHidden(), c.linked);
+            EXPECT_EQ(child->isDisabled(), c.linked);
+            parent->setAbsolutePosition({0.5f, 0.5f});
+            EXPECT_FLOAT_EQ(child->getAbsolutePosition().x, c.linked ? 0.6f : 0.2f);
         }
     }
 }

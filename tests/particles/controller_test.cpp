@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/random.h"
+#include "engine/filesystem/bounded_reader.h"
 #include "engine/core/scalar_math.h"
 #include "engine/particles/particle_ctrl.h"
 #include "engine/particles/particle_emitter.h"
@@ -276,6 +277,36 @@ TEST(ParticleCtrl, AnimatorForgetsItsAnimationWhenTheHolderIsReplaced) {
     EXPECT_EQ(animator->animation, nullptr);
     animator->apply(p, 0.1f);
     EXPECT_EQ(p.frame, 5u);
+}
+
+// An animation index beyond the holder's frames keeps its place in the sequence: the choice
+// stays trunc(fps x age) mod the file's count, and only the drawn rectangle is clamped.
+TEST(ParticleCtrl, AnimatorCountsEveryIndexOfTheFileAlsoThoseBeyondTheFrames) {
+    OneSecondEmitter base;
+    fixtures::FramesDescriptionSpec description;
+    description.frames = {{0, 0, 8, 8}, {8, 0, 8, 8}};
+    description.animations = {{"blink", {0, 9, 1}}};
+    const std::string bytes = fixtures::framesDescription(description);
+    auto* holder = new CFramesHolder;
+    zephra::filesystem::BoundedReader reader(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    ASSERT_TRUE(holder->readDescription(reader, "fx.dat"));
+    base.emitter.adoptFramesHolder(holder, 0);
+    CParticleCtrlAnimator animator;
+    animator.fps = 1;
+    animator.name.assign("blink");
+    const struct {
+        float age;
+        uint32_t frame;
+        uint16_t drawnX;
+    } steps[] = {{0.5f, 0, 0}, {1.5f, 9, 8}, {2.5f, 1, 8}, {3.5f, 0, 0}, {4.5f, 9, 8}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.age);
+        Particle p = baseParticle(&base.emitter);
+        p.age = step.age;
+        animator.apply(p, 0.0f);
+        EXPECT_EQ(p.frame, step.frame);
+        EXPECT_EQ(holder->frame(p.frame).x, step.drawnX);
+    }
 }
 
 TEST(ParticleCtrl, FactoryMakesTheTenKindsWithTheirDefaults) {

@@ -99,10 +99,21 @@ TEST(FramesHolder, UnsafeAnimationDataIsMended) {
     ASSERT_EQ(holder.animationCount, 2u);
     const FramesHolderAnimation& a = holder.animations[0];
     EXPECT_STREQ(a.name, "abcdefghijklmno");
-    ASSERT_EQ(a.count, 2u);
-    EXPECT_EQ(a.frames[0], 0);
-    EXPECT_EQ(a.frames[1], 1);
+    // The sequence keeps its length and order; what lies beyond the table draws the last frame.
+    const uint16_t kept[] = {0, 2, 1, 900};
+    const FramesHolderFrame* drawn[] = {&holder.frames[0], &holder.frames[1], &holder.frames[1], &holder.frames[1]};
+    ASSERT_EQ(a.count, 4u);
+    for (uint32_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(a.frames[k], kept[k]) << k;
+        EXPECT_EQ(&holder.frame(a.frames[k]), drawn[k]) << k;
+    }
     EXPECT_STREQ(holder.animations[1].name, "next");
+
+    // Animations made in code keep their indices the same way.
+    const uint16_t beyond[] = {7, 0};
+    ASSERT_TRUE(holder.addAnimation("coded", beyond, 2));
+    ASSERT_EQ(holder.findAnimation("coded")->count, 2u);
+    EXPECT_EQ(holder.findAnimation("coded")->frames[0], 7);
 
     // A count beyond the bytes left keeps the animations before it.
     FramesDescriptionSpec cut = twoFrames();

@@ -276,6 +276,39 @@ TEST_F(SpriteTest, ScreenToLocalAndTexel) {
     EXPECT_FALSE(s.hitTest(7, 30));
 }
 
+// A sprite squashed flat covers nothing, wherever the point: the screen's corner used to hit
+// because a transform without an inverse let the screen point through as a local one.
+TEST_F(SpriteTest, AFlatOrVanishingSpriteIsNeverHit) {
+    struct Case {
+        const char* label;
+        float scaleX, scaleY;
+        float px, py;
+        bool hit;
+    };
+    const Case cases[] = {
+        {"scale 0, screen corner", 0.0f, 0.0f, 5, 5, false},
+        {"scale 0, its own position", 0.0f, 0.0f, 300, 200, false},
+        {"flat in x only", 0.0f, 1.0f, 5, 5, false},
+        {"flat in y only", 1.0f, 0.0f, 300, 200, false},
+        // Nearly flat: the local point lies far beyond the integer range and must not wrap.
+        {"1e-9 wide, beside it", 1e-9f, 1.0f, 310, 205, false},
+        {"1e-9 wide, left of it", 1e-9f, 1.0f, 290, 205, false},
+        {"half size, inside", 0.5f, 0.5f, 320, 205, true},
+        {"half size, beyond the shrunk edge", 0.5f, 0.5f, 360, 205, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Sprite s(atlas.get());
+        s.width = 100;
+        s.height = 20;
+        s.x = 300;
+        s.y = 200;
+        s.scaleX = c.scaleX;
+        s.scaleY = c.scaleY;
+        EXPECT_EQ(s.hitTest(c.px, c.py), c.hit);
+    }
+}
+
 TEST_F(SpriteTest, FramePlayback) {
     Sprite s(atlas.get());
     ASSERT_TRUE(s.playAnimation("loop", 10.0f, true));

@@ -1,7 +1,7 @@
 #pragma once
-// Golden pictures as small PNG files (RGB, 8 bits, deflate with fixed codes only), so
-// they open in any viewer; the reader takes exactly what the writer makes. With
-// NL_UPDATE_GOLDEN=1 in the environment the tests write their pictures anew.
+// Golden pictures as PNG files (written as 8-bit RGB through libpng, read in any form
+// libpng reads), so they open in any viewer. With NL_UPDATE_GOLDEN=1 in the environment
+// the tests write their pictures anew.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +11,7 @@ struct GoldenImage {
     std::vector<uint32_t> pixels;  // 0xRRGGBB, rows top first
 };
 
+// Empty when the picture's size and pixels disagree or libpng refuses it.
 std::string EncodeGoldenPng(const GoldenImage& image);
 bool DecodeGoldenPng(const std::string& bytes, GoldenImage* image);
 bool UpdateGoldenImages();

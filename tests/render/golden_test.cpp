@@ -216,4 +216,26 @@ TEST_F(GoldenTest, TextWithColourMarkupAndWrapping) {
     EXPECT_TRUE(diff.empty()) << diff;
 }
 
+// What the updater writes must read back pixel for pixel, or a refreshed golden picture would
+// quietly differ from the drawing it was taken from.
+TEST(GoldenPng, WrittenPicturesReadBackExactly) {
+    GoldenImage odd;
+    odd.width = 5;
+    odd.height = 3;
+    for (uint32_t i = 0; i < 15; ++i) odd.pixels.push_back(i * 0x110F07u ^ (i & 1 ? 0xFF0000u : 0x00FFFFu));
+    GoldenImage back;
+    ASSERT_TRUE(DecodeGoldenPng(EncodeGoldenPng(odd), &back));
+    EXPECT_EQ(back.width, 5);
+    EXPECT_EQ(back.height, 3);
+    EXPECT_EQ(back.pixels, odd.pixels);
+
+    GoldenImage mismatched = odd;
+    mismatched.pixels.pop_back();
+    EXPECT_EQ(EncodeGoldenPng(mismatched), "");
+    std::string cut = EncodeGoldenPng(odd);
+    cut.resize(cut.size() / 2);
+    EXPECT_FALSE(DecodeGoldenPng(cut, &back));
+    EXPECT_FALSE(DecodeGoldenPng("not a picture", &back));
+}
+
 }  // namespace

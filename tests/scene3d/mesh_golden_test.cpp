@@ -18,7 +18,6 @@
 #include "engine/video/tga_image_reader.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/gl_test_window.h"
-#include "tests/fixtures/image_writers.h"
 #include "tests/fixtures/registered_files.h"
 #include "tests/render/golden_png.h"
 #include "tests/fixtures/mesh_writer.h"
@@ -28,20 +27,6 @@ namespace video = zephra::video;
 namespace {
 
 constexpr int kSize = 128;
-
-std::string CheckerTga() {
-    fixtures::TgaImage image;
-    image.width = image.height = 8;
-    image.depth = 32;
-    for (uint32_t y = 0; y < 8; ++y)
-        for (uint32_t x = 0; x < 8; ++x) {
-            const bool light = ((x / 2) + (y / 2)) % 2 == 0;
-            const uint8_t bgra[4] = {static_cast<uint8_t>(light ? 0x40 : 0x20), static_cast<uint8_t>(light ? 0xE0 : 0x60),
-                                     static_cast<uint8_t>(light ? 0xF0 : 0x80), 0xFF};
-            image.pixels.insert(image.pixels.end(), bgra, bgra + 4);
-        }
-    return fixtures::writeTga(image);
-}
 
 class MeshGolden : public ::testing::Test {
 protected:
@@ -71,7 +56,7 @@ TEST_F(MeshGolden, LitTexturedCube) {
     spec.flags = CMaterial::kDepthTest;
     spec.map = "checker.tga";
     fixtures::RegisteredFiles files;
-    files.add("checker.tga", CheckerTga());
+    files.add("checker.tga", fixtures::sampleCheckerTga());
     files.add("cube.msh", meshtool::buildMesh(meshtool::cubeMesh()));
     files.add("cube.msi", meshtool::buildInstanceBin("cube.msh", {spec}));
 

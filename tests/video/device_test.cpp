@@ -604,6 +604,34 @@ TEST_F(DeviceTest, LightsConvertWithoutDividingByZero) {
                                                         "LightEnable 1 0"}));
 }
 
+// A direction of any length reaches the device as a unit vector pointing the same way; zero
+// stays zero instead of becoming NaNs that would blank every lit surface.
+TEST_F(DeviceTest, DirectionalLightsStoreUnitDirections) {
+    const struct {
+        Vec3 given, unit;
+    } cases[] = {
+        {{0, -4, 0}, {0, -1, 0}},
+        {{3, 0, 4}, {0.6f, 0, 0.8f}},
+        {{0.03f, 0, -0.04f}, {0.6f, 0, -0.8f}},
+        {{1, 1, 1}, {0.57735f, 0.57735f, 0.57735f}},
+        {{0, 0, 0}, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.given.x << " " << c.given.y << " " << c.given.z);
+        DirectionalLight sun;
+        sun.setDirection(c.given);
+        // The engine's square root is approximate: within one per cent over these lengths.
+        EXPECT_NEAR(sun.direction.x, c.unit.x, 1e-2f);
+        EXPECT_NEAR(sun.direction.y, c.unit.y, 1e-2f);
+        EXPECT_NEAR(sun.direction.z, c.unit.z, 1e-2f);
+        EXPECT_EQ(sun.unused0, 0.0f);
+        EXPECT_EQ(sun.unused1, 1.0f);
+        D3DLIGHT8 l = DeviceD3D8Win32::ToD3DLight(sun);
+        EXPECT_TRUE(std::isfinite(l.Direction.x) && std::isfinite(l.Direction.y) && std::isfinite(l.Direction.z));
+        EXPECT_NEAR(l.Direction.z, c.unit.z, 1e-2f);
+    }
+}
+
 TEST_F(DeviceTest, DisplayModesCarryEnginePixelFormats) {
     DevicePtr d = created();
     DisplayMode m = d->getDisplayMode();
