@@ -5,7 +5,6 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "port/win32/sdl_bridge.h"
 #include "tests/fixtures/atlas_writer.h"
 #include "tests/fixtures/fake_d3d8.h"
+#include "tests/fixtures/gl_test_window.h"
 #include "tests/fixtures/strings_csv_writer.h"
 #include "tests/render/golden_png.h"
 #include "tests/render/render_fixture.h"
@@ -33,24 +33,8 @@ namespace {
 
 // The back buffer or render target now current, as 0xRRGGBB, rows top first.
 std::vector<uint32_t> readCurrentTarget(int* width, int* height) {
-    std::vector<uint32_t> out;
-    IDirect3DDevice8* d = zephra::video::GetD3DDevice();
-    IDirect3DSurface8* target = nullptr;
-    if (!d || FAILED(d->GetRenderTarget(&target))) return out;
-    D3DSURFACE_DESC desc{};
-    target->GetDesc(&desc);
-    D3DLOCKED_RECT r{};
-    if (SUCCEEDED(target->LockRect(&r, nullptr, D3DLOCK_READONLY))) {
-        out.resize(static_cast<size_t>(desc.Width) * desc.Height);
-        for (UINT y = 0; y < desc.Height; ++y)
-            std::memcpy(&out[static_cast<size_t>(y) * desc.Width], static_cast<uint8_t*>(r.pBits) + y * r.Pitch,
-                        desc.Width * 4);
-        target->UnlockRect();
-        for (uint32_t& p : out) p &= 0xFFFFFF;
-    }
-    target->Release();
-    *width = static_cast<int>(desc.Width);
-    *height = static_cast<int>(desc.Height);
+    std::vector<uint32_t> out = fixtures::readRenderTarget(zephra::video::GetD3DDevice(), width, height);
+    for (uint32_t& p : out) p &= 0xFFFFFF;
     return out;
 }
 
@@ -127,6 +111,15 @@ protected:
         d->endScene();
     }
 
+    // A 32 x 32 atlas of four quadrants (red, green, blue, yellow).
+    zephra::video::TextureAtlas* loadQuadrants() {
+        files.add("quad.tga", quadrantsTga());
+        fixtures::AtlasFile file;
+        file.frames = {{0, 0, 32, 32}};
+        files.add("quad.dat", fixtures::writeAtlas(file));
+        return zephra::video::TextureAtlas::load("quad");
+    }
+
     fixtures::RegisteredFiles files;
     ReaderSetup readers;
 };
@@ -185,11 +178,7 @@ TEST_F(MainWindowTest, LetterboxedFrameGolden) {
     useDisplay(1920, 1080);
     CGameApp::CreateMainWindow(false);
     ASSERT_TRUE(deviceReady()) << "no OpenGL device";
-    files.add("quad.tga", quadrantsTga());
-    fixtures::AtlasFile file;
-    file.frames = {{0, 0, 32, 32}};
-    files.add("quad.dat", fixtures::writeAtlas(file));
-    std::unique_ptr<zephra::video::TextureAtlas> atlas(zephra::video::TextureAtlas::load("quad"));
+    std::unique_ptr<zephra::video::TextureAtlas> atlas(loadQuadrants());
     ASSERT_NE(atlas, nullptr);
     zephra::video::Sprite picture(atlas.get());
     picture.width = 1024;
@@ -271,11 +260,7 @@ TEST_F(MainWindowTest, ASwitchKeepsTexturesDrawingTheSamePixels) {
     useDisplay(1600, 1200);
     CGameApp::CreateMainWindow(true);
     ASSERT_TRUE(deviceReady()) << "no OpenGL device";
-    files.add("quad.tga", quadrantsTga());
-    fixtures::AtlasFile file;
-    file.frames = {{0, 0, 32, 32}};
-    files.add("quad.dat", fixtures::writeAtlas(file));
-    std::unique_ptr<zephra::video::TextureAtlas> atlas(zephra::video::TextureAtlas::load("quad"));
+    std::unique_ptr<zephra::video::TextureAtlas> atlas(loadQuadrants());
     ASSERT_NE(atlas, nullptr);
     zephra::video::Sprite sprite(atlas.get());
     sprite.width = sprite.height = 64;
