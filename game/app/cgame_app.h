@@ -66,8 +66,4 @@ public:
     static void CreateMainWindow(bool windowed);
     static void CreateLetterboxTarget();
     static void ReleaseLetterboxTarget();
-
-    // The window's close button: asks the quit question when the message box exists
-    // (true), else false and the window closes by itself.
-    static bool AskQuitQuestion();
 };

@@ -1,6 +1,9 @@
 #include "game/app/game_wnd.h"
 
+#include "engine/gui/dialog_box.h"
 #include "game/app/cgame_app.h"
+#include "game/app/game_globals.h"
+#include "game/ui/game_localizer.h"
 
 namespace mouse = zephra::input::mouse;
 namespace keyboard = zephra::input::keyboard;
@@ -10,8 +13,19 @@ CGameWnd::~CGameWnd() {
         keyboard::releaseDriver();
         mouse::releaseDriver();
         releaseDrivers();
+        keepDisplayAwake(false);
         open_ = 0;
     }
+}
+
+// Linux sends no SC_SCREENSAVE to swallow: the screen saver is held off while the window lives.
+void CGameWnd::keepDisplayAwake(bool on) {
+    SetThreadExecutionState(on ? (ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED) : ES_CONTINUOUS);
+}
+
+// A window made while the program already has the focus gets no WM_ACTIVATEAPP.
+void CGameWnd::takeActivationFromFocus() {
+    active_ = handle_ && GetForegroundWindow() == handle_ ? 1 : 0;
 }
 
 void CGameWnd::releaseDrivers() {
@@ -44,12 +58,14 @@ LRESULT CGameWnd::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         keyboardDriver_ = new keyboard::DriverWin32;
         keyboard::init();
         keyboard::setDriver(keyboardDriver_);
+        keepDisplayAwake(true);
         return 1;
     }
     case WM_DESTROY:
         keyboard::releaseDriver();
         mouse::releaseDriver();
         releaseDrivers();
+        keepDisplayAwake(false);
         open_ = 0;
         return 0;
     case WM_SIZE: minimised_ = wParam == SIZE_MINIMIZED ? 1 : 0; return 0;
@@ -60,10 +76,16 @@ LRESULT CGameWnd::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_CLOSE:
-        // The game ends only through the quit question; without a message box yet the
-        // window closes as any window does.
-        if (CGameApp::AskQuitQuestion()) return 0;
-        return DefWindowProcW(handle_, message, wParam, lParam);
+        // The game ends only through a yes to the question; the window never closes by itself.
+        if (CDialogBox* box = GameGlobals::messageBox; box && !box->visible) {
+            box->setYesNo(CGameLocalizer::Localize("mb_text_exit"));
+            box->setVisible(true);
+        }
+        return 0;
+    case WM_ENDSESSION:
+        // The system ends the session (a logout, SIGTERM, Ctrl+C): progress is kept, no question.
+        if (wParam) CGameApp::SaveAndQuit();
+        return 0;
     case WM_QUIT: return 0;
     case WM_ACTIVATEAPP: active_ = wParam == 1 ? 1 : 0; return 0;
     case WM_SYSCOMMAND:

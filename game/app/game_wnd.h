@@ -5,7 +5,8 @@
 #include "engine/platform/mouse.h"
 #include "engine/platform/window_system.h"
 
-// The main window: feeds the input drivers, tracks activation and minimising.
+// The main window: feeds the input drivers, tracks activation and minimising, and turns the
+// close button into the quit question. One at a time, owned beside `GameGlobals`.
 class CGameWnd : public zephra::windowsystem::BaseCustomWnd {
 public:
     CGameWnd() = default;
@@ -17,9 +18,12 @@ public:
     bool isOpen() const { return open_ != 0; }
     bool isActive() const { return active_ != 0; }
     bool isMinimised() const { return minimised_ != 0; }
+    // The active flag from whether the window really has the focus now.
+    void takeActivationFromFocus();
 
 private:
     void releaseDrivers();
+    static void keepDisplayAwake(bool on);
 
     uint8_t open_ = 1;
     uint8_t active_ = 0;

@@ -28,10 +28,18 @@ void CGameApp::Tick(float dt) {
         }
     }
     Profiler::update();
+    if (GameGlobals::quitRequested) {
+        GameGlobals::quitRequested = false;
+        Shutdown();
+    }
 }
 
-void CGameApp::Shutdown() {}
+void CGameApp::Shutdown() {
+    delete GameGlobals::mainWindow;
+    GameGlobals::mainWindow = nullptr;
+}
 
-bool CGameApp::AskQuitQuestion() {
-    return false;
+// The answer to the end of the session; the profiles' save comes with the game application.
+void CGameApp::SaveAndQuit() {
+    GameGlobals::quitRequested = true;
 }

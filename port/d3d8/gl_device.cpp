@@ -2,7 +2,7 @@
 //
 // The back buffer and render targets are textures drawn through one framebuffer object and
 // stored top row first, so OpenGL window coordinates equal Direct3D screen coordinates; the
-// present blits the back buffer upside down (and scaled) into the window. Direct3D puts pixel
+// present blits the back buffer upside down (and stretched) into the window. Direct3D puts pixel
 // centres on integer coordinates: pre-transformed vertices get an orthographic projection
 // shifted by half a pixel, transformed ones a projection that flips y, maps depth 0..1 to
 // OpenGL's -1..1 and shifts by the same half pixel.
@@ -265,11 +265,7 @@ void GlDevice::applyFullscreen() {
         if (params_.BackBufferWidth == 0) params_.BackBufferWidth = static_cast<UINT>(std::max(w, 1));
         if (params_.BackBufferHeight == 0) params_.BackBufferHeight = static_cast<UINT>(std::max(h, 1));
     }
-    bool full = (SDL_GetWindowFlags(sdl_) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (!params_.Windowed && !full)
-        SDL_SetWindowFullscreen(sdl_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-    else if (params_.Windowed && full)
-        SDL_SetWindowFullscreen(sdl_, 0);
+    Win32SetFullScreen(Win32WindowFromSdl(sdl_), !params_.Windowed);
     // The program then sees the back buffer's size as its client area, as after a real
     // display-mode change, and the mouse in its pixels.
     if (params_.Windowed) Win32SetLogicalClientSize(Win32WindowFromSdl(sdl_), 0, 0);
@@ -431,28 +427,16 @@ HRESULT GlDevice::Present(const RECT*, const RECT*, HWND, const void*) {
     int dw = 0, dh = 0;
     SDL_GL_GetDrawableSize(sdl_, &dw, &dh);
     const int bw = static_cast<int>(backBuffer_->width()), bh = static_cast<int>(backBuffer_->height());
-    int x0 = 0, y0 = 0, w = dw, h = dh;
-    if (!params_.Windowed && dw > 0 && dh > 0) {
-        // Full screen on the desktop mode: the back buffer keeps its shape, centred.
-        if (static_cast<long long>(dw) * bh > static_cast<long long>(dh) * bw) {
-            w = static_cast<int>(static_cast<long long>(dh) * bw / bh);
-            x0 = (dw - w) / 2;
-        } else {
-            h = static_cast<int>(static_cast<long long>(dw) * bh / bw);
-            y0 = (dh - h) / 2;
-        }
-    }
+    // In a window and in full screen alike the back buffer covers the whole drawable: full
+    // screen stretches it over the display as a display-mode change does, and a program that
+    // wants its picture's shape kept on a wide display draws the bars itself.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, readFbo_);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, backBuffer_->name(), 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (w != dw || h != dh) {
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-    }
-    GLenum filter = (w == bw && h == bh) ? GL_NEAREST : GL_LINEAR;
-    glBlitFramebuffer(0, 0, bw, bh, x0, y0 + h, x0 + w, y0, GL_COLOR_BUFFER_BIT, filter);
+    GLenum filter = (dw == bw && dh == bh) ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, bw, bh, 0, dh, dw, 0, GL_COLOR_BUFFER_BIT, filter);
     SDL_GL_SwapWindow(sdl_);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     glEnable(GL_SCISSOR_TEST);

@@ -11,7 +11,15 @@ bool Win32EnsureVideo();
 SDL_Window* Win32SdlWindow(HWND window);
 HWND Win32WindowFromSdl(SDL_Window* window);
 
-// A full-screen render device scales its picture of width x height into the window, keeping
-// its shape and centring it; from then on the program sees that size as the client area and
-// gets mouse positions in its pixels, as with a real display-mode change. 0 x 0 ends it.
+// A full-screen render device stretches its picture of width x height over the whole window;
+// from then on the program sees that size as the client area and gets mouse positions in its
+// pixels, as with a real display-mode change. 0 x 0 ends it.
 void Win32SetLogicalClientSize(HWND window, int width, int height);
+
+// Puts the window's SDL window on the whole display (SDL desktop full screen), or back.
+void Win32SetFullScreen(HWND window, bool on);
+
+// Test hook: the display size and desktop work area the program sees (GetSystemMetrics,
+// SPI_GETWORKAREA); a full-screen window then takes that size, as no such display exists.
+// A width or height of 0 goes back to the real display.
+void Win32SetTestDisplay(int width, int height, RECT workArea);

@@ -290,9 +290,10 @@ void pumpSdl() {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: {
-            // A quit request from the system (also SIGINT and SIGTERM) is the main window's close.
+            // A quit request from the system (SIGINT, SIGTERM, the session ending) is not the
+            // window's close button: the program is told the session ends, as at a logoff.
             HWND main = firstTopLevel();
-            if (main) post(main, WM_CLOSE, 0, 0);
+            if (main) post(main, WM_ENDSESSION, TRUE, 0);
             break;
         }
         case SDL_WINDOWEVENT: translateWindowEvent(e.window); break;
@@ -338,6 +339,9 @@ bool Win32EnsureVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The screen saver stays the system's business until a program asks otherwise
+    // (SetThreadExecutionState), as on Windows.
+    SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     // SDL unloads the GL library with its last GL window; one load of our own keeps it for
     // the process, as a loaded d3d8.dll stays loaded. Without GL, windows are made without it.
@@ -686,45 +690,31 @@ void Win32ClientSize(HWND window, int* width, int* height) {
 
 namespace {
 
-// Where the logical picture lies in the window: its shape kept, centred (as presented).
-bool pictureRect(HWND window, int* x0, int* y0, int* w, int* h) {
+// The window's size while a logical client size is set (false otherwise).
+bool stretchedWindowSize(HWND window, int* w, int* h) {
     if (!Win32IsLive(window) || window->logicalWidth <= 0 || !window->sdl) return false;
-    int ww = 0, wh = 0;
-    SDL_GetWindowSize(window->sdl, &ww, &wh);
-    if (ww <= 0 || wh <= 0) return false;
-    const long long lw = window->logicalWidth, lh = window->logicalHeight;
-    *x0 = 0;
-    *y0 = 0;
-    *w = ww;
-    *h = wh;
-    if (static_cast<long long>(ww) * lh > static_cast<long long>(wh) * lw) {
-        *w = static_cast<int>(wh * lw / lh);
-        *x0 = (ww - *w) / 2;
-    } else {
-        *h = static_cast<int>(ww * lh / lw);
-        *y0 = (wh - *h) / 2;
-    }
+    SDL_GetWindowSize(window->sdl, w, h);
     return *w > 0 && *h > 0;
 }
 
 }  // namespace
 
-// Positions over the bars beside the picture are held at its edge, as the pointer is held
-// at the edge of a real full-screen display.
+// The picture is stretched over the whole window, as a display-mode change shows it; a
+// position at the window's far edge is held on the picture's last pixel.
 void Win32WindowToClient(HWND window, int* x, int* y) {
-    int x0, y0, w, h;
-    if (!pictureRect(window, &x0, &y0, &w, &h)) return;
-    long long cx = static_cast<long long>(*x - x0) * window->logicalWidth / w;
-    long long cy = static_cast<long long>(*y - y0) * window->logicalHeight / h;
+    int w, h;
+    if (!stretchedWindowSize(window, &w, &h)) return;
+    long long cx = static_cast<long long>(*x) * window->logicalWidth / w;
+    long long cy = static_cast<long long>(*y) * window->logicalHeight / h;
     *x = static_cast<int>(std::clamp<long long>(cx, 0, window->logicalWidth - 1));
     *y = static_cast<int>(std::clamp<long long>(cy, 0, window->logicalHeight - 1));
 }
 
 void Win32ClientToWindow(HWND window, int* x, int* y) {
-    int x0, y0, w, h;
-    if (!pictureRect(window, &x0, &y0, &w, &h)) return;
-    *x = x0 + static_cast<int>(static_cast<long long>(*x) * w / window->logicalWidth);
-    *y = y0 + static_cast<int>(static_cast<long long>(*y) * h / window->logicalHeight);
+    int w, h;
+    if (!stretchedWindowSize(window, &w, &h)) return;
+    *x = static_cast<int>(static_cast<long long>(*x) * w / window->logicalWidth);
+    *y = static_cast<int>(static_cast<long long>(*y) * h / window->logicalHeight);
 }
 
 BOOL AdjustWindowRect(RECT* rect, DWORD, BOOL) {
@@ -901,19 +891,54 @@ UINT GetDoubleClickTime() {
 }
 
 namespace {
-bool g_workAreaForTesting = false;
-RECT g_workArea{};
+
+struct TestDisplay {
+    int width = 0, height = 0;
+    RECT workArea{};
+};
+TestDisplay g_testDisplay;
+
+bool testDisplayOn() {
+    return g_testDisplay.width > 0 && g_testDisplay.height > 0;
+}
+
 }  // namespace
 
-void Win32SetWorkAreaForTesting(const RECT* area) {
-    g_workAreaForTesting = area != nullptr;
-    if (area) g_workArea = *area;
+void Win32SetTestDisplay(int width, int height, RECT workArea) {
+    bool on = width > 0 && height > 0;
+    g_testDisplay = on ? TestDisplay{width, height, workArea} : TestDisplay{};
+}
+
+void Win32SetFullScreen(HWND window, bool on) {
+    SDL_Window* sdl = Win32SdlWindow(window);
+    if (!sdl) return;
+    bool full = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
+    if (on && testDisplayOn()) {
+        // No display of the test's size exists: the window covers it as full screen would.
+        SDL_SetWindowPosition(sdl, 0, 0);
+        SDL_SetWindowSize(sdl, g_testDisplay.width, g_testDisplay.height);
+    } else if (on && !full) {
+        SDL_SetWindowFullscreen(sdl, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    } else if (!on && full) {
+        SDL_SetWindowFullscreen(sdl, 0);
+    }
+}
+
+DWORD SetThreadExecutionState(DWORD flags) {
+    static DWORD state = ES_CONTINUOUS;
+    DWORD previous = state;
+    if (!(flags & ES_CONTINUOUS)) return previous;
+    state = flags;
+    if (!Win32EnsureVideo()) return previous;
+    if (flags & ES_DISPLAY_REQUIRED) SDL_DisableScreenSaver();
+    else SDL_EnableScreenSaver();
+    return previous;
 }
 
 BOOL SystemParametersInfoW(UINT action, UINT, LPVOID data, UINT) {
     if (action != SPI_GETWORKAREA || !data) return FALSE;
-    if (g_workAreaForTesting) {
-        *static_cast<RECT*>(data) = g_workArea;
+    if (testDisplayOn()) {
+        *static_cast<RECT*>(data) = g_testDisplay.workArea;
         return TRUE;
     }
     if (!Win32EnsureVideo()) return FALSE;
@@ -927,6 +952,7 @@ int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXSCREEN:
     case SM_CYSCREEN: {
+        if (testDisplayOn()) return index == SM_CXSCREEN ? g_testDisplay.width : g_testDisplay.height;
         if (!Win32EnsureVideo()) return 0;
         SDL_DisplayMode mode{};
         if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return 0;

@@ -15,7 +15,9 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 #define WM_SETTEXT 0x000C
 #define WM_PAINT 0x000F
 #define WM_CLOSE 0x0010
+#define WM_QUERYENDSESSION 0x0011
 #define WM_QUIT 0x0012
+#define WM_ENDSESSION 0x0016
 #define WM_SHOWWINDOW 0x0018
 #define WM_ACTIVATEAPP 0x001C
 #define WM_SETCURSOR 0x0020
@@ -146,6 +148,9 @@ using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 #define IDNO 7
 
 #define SPI_GETWORKAREA 0x0030u
+#define ES_SYSTEM_REQUIRED 0x00000001u
+#define ES_DISPLAY_REQUIRED 0x00000002u
+#define ES_CONTINUOUS 0x80000000u
 #define SM_CXSCREEN 0
 #define SM_CYSCREEN 1
 #define SM_CXDOUBLECLK 36
@@ -318,7 +323,8 @@ HWND GetDesktopWindow();
 UINT GetDoubleClickTime();
 
 BOOL SystemParametersInfoW(UINT action, UINT param, LPVOID data, UINT winIni);
-// Test hook: SPI_GETWORKAREA gives this area instead of the display's (null: the display's again).
-void Win32SetWorkAreaForTesting(const RECT* area);
+// ES_CONTINUOUS | ES_DISPLAY_REQUIRED keeps the screen saver and display power-saving off until
+// a call with ES_CONTINUOUS alone; the previous state is returned.
+DWORD SetThreadExecutionState(DWORD flags);
 int GetSystemMetrics(int index);
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);

@@ -170,9 +170,12 @@ TEST_F(InputTest, WindowTracksActivationMinimisingAndClose) {
     drain();
     EXPECT_TRUE(window->isMinimised());
     EXPECT_FALSE(window->isActive());
+    // The close button alone never closes the game's window.
     e.window.event = SDL_WINDOWEVENT_CLOSE;
     SDL_PushEvent(&e);
     drain();
+    EXPECT_TRUE(window->isOpen());
+    DestroyWindow(window->handle());
     EXPECT_FALSE(window->isOpen());
     EXPECT_EQ(mouse::driver(), nullptr);
 }

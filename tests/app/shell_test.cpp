@@ -9,6 +9,7 @@
 #include "engine/app/game_app.h"
 #include "engine/app/settings_table.h"
 #include "engine/platform/window_system.h"
+#include "port/win32/sdl_bridge.h"
 #include "port/win32/win32_window.h"
 #include "tests/fixtures/fixture_files.h"
 
@@ -55,11 +56,11 @@ TEST(ShellTest, SmallDesktopsForceFullScreen) {
         SCOPED_TRACE(r.label);
         zephra::app::inifile::clear();
         if (r.setting) zephra::app::inifile::set("scr_windowed", r.setting);
-        Win32SetWorkAreaForTesting(&r.work);
+        Win32SetTestDisplay(r.work.right, r.work.bottom, r.work);
         EXPECT_EQ(WindowedModeForThisRun(), r.windowed);
         EXPECT_STREQ(zephra::app::inifile::getString("scr_windowed"), r.setting) << "the setting is kept";
     }
-    Win32SetWorkAreaForTesting(nullptr);
+    Win32SetTestDisplay(0, 0, RECT{});
 
     // The headless display the tests run on is such a desktop.
     const RECT display = zephra::windowsystem::getWorkArea();

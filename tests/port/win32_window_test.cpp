@@ -170,7 +170,9 @@ TEST_F(Win32WindowTest, KeysBecomeVirtualKeysAndTextBecomesUtf16Units) {
     EXPECT_EQ(got, want);
 }
 
-TEST_F(Win32WindowTest, CloseButtonAndSystemQuitBothCloseTheWindow) {
+// The close button asks the window to close; a system quit request (SIGTERM, SIGINT) is the
+// end of the session, which the default handling leaves to the program.
+TEST_F(Win32WindowTest, CloseButtonClosesAndSystemQuitEndsTheSession) {
     g_closeDestroys = false;
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -181,7 +183,10 @@ TEST_F(Win32WindowTest, CloseButtonAndSystemQuitBothCloseTheWindow) {
     q.type = SDL_QUIT;
     SDL_PushEvent(&q);
     drain();
-    EXPECT_EQ(only(WM_CLOSE, WM_CLOSE).size(), 2u);
+    EXPECT_EQ(only(WM_CLOSE, WM_CLOSE).size(), 1u);
+    auto ends = only(WM_ENDSESSION, WM_ENDSESSION);
+    ASSERT_EQ(ends.size(), 1u);
+    EXPECT_EQ(ends[0].wParam, static_cast<WPARAM>(TRUE));
     EXPECT_TRUE(IsWindow(window));
     g_closeDestroys = true;
     SendMessageW(window, WM_CLOSE, 0, 0);  // the default handling destroys it
@@ -227,28 +232,32 @@ TEST_F(Win32WindowTest, UserDataAndClientGeometry) {
     EXPECT_EQ(p.y, 6);
 }
 
-// A full-screen picture of 1024 x 768 scaled into a 2048 x 1152 window: 1536 x 1152 from x = 256.
-TEST_F(Win32WindowTest, ALogicalClientSizeMapsTheMouseIntoThePicture) {
+// A full-screen picture of 1024 x 768 stretched over a 2048 x 1152 window, as a display-mode
+// change shows it: every window pixel maps to the picture pixel drawn there.
+TEST_F(Win32WindowTest, ALogicalClientSizeMapsTheMouseOverTheStretchedPicture) {
     MoveWindow(window, 0, 0, 2048, 1152, TRUE);
     Win32SetLogicalClientSize(window, 1024, 768);
     RECT r{};
     GetClientRect(window, &r);
     EXPECT_EQ(r.right, 1024);
     EXPECT_EQ(r.bottom, 768);
-    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 256 + 768, 576);  // the picture's centre
-    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 10, 1151);         // over the left bar, bottom edge
+    pushButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1024, 576);  // the centre
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 10, 1151);    // near the left edge, bottom row
+    pushButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 1, 2047, 3);     // the last column
     drain();
     auto buttons = only(WM_LBUTTONDOWN, WM_LBUTTONUP);
-    ASSERT_EQ(buttons.size(), 2u);
+    ASSERT_EQ(buttons.size(), 3u);
     EXPECT_EQ(GET_X_LPARAM(buttons[0].lParam), 512);
     EXPECT_EQ(GET_Y_LPARAM(buttons[0].lParam), 384);
-    EXPECT_EQ(GET_X_LPARAM(buttons[1].lParam), 0);
+    EXPECT_EQ(GET_X_LPARAM(buttons[1].lParam), 5);
     EXPECT_EQ(GET_Y_LPARAM(buttons[1].lParam), 767);
+    EXPECT_EQ(GET_X_LPARAM(buttons[2].lParam), 1023);
+    EXPECT_EQ(GET_Y_LPARAM(buttons[2].lParam), 2);
     POINT p{};
     GetCursorPos(&p);
     ScreenToClient(window, &p);
-    EXPECT_EQ(p.x, 0);
-    EXPECT_EQ(p.y, 767);
+    EXPECT_EQ(p.x, 1023);
+    EXPECT_EQ(p.y, 2);
 
     Win32SetLogicalClientSize(window, 0, 0);
     GetClientRect(window, &r);
@@ -261,6 +270,43 @@ TEST(Win32ScreenTest, WorkAreaAndScreenSizeComeFromTheDisplay) {
     EXPECT_GT(work.right - work.left, 0);
     EXPECT_GT(GetSystemMetrics(SM_CXSCREEN), 0);
     EXPECT_GT(GetSystemMetrics(SM_CYSCREEN), 0);
+}
+
+TEST(Win32ScreenTest, ATestDisplayIsWhatTheProgramSeesAndFullScreenCovers) {
+    Win32SetTestDisplay(1920, 1080, RECT{0, 0, 1920, 1040});
+    RECT work{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
+    EXPECT_EQ(work.bottom, 1040);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.lpszClassName = u"TestDisplayWnd";
+    if (!GetClassInfoExW(nullptr, u"TestDisplayWnd", nullptr)) ASSERT_NE(RegisterClassExW(&wc), 0);
+    HWND w = CreateWindowExW(0, u"TestDisplayWnd", u"", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(w, nullptr);
+    Win32SetFullScreen(w, true);
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(Win32SdlWindow(w), &ww, &wh);
+    EXPECT_EQ(ww, 1920);
+    EXPECT_EQ(wh, 1080);
+    DestroyWindow(w);
+
+    Win32SetTestDisplay(0, 0, RECT{});
+    EXPECT_NE(GetSystemMetrics(SM_CXSCREEN), 1920);
+}
+
+// A program that asks for the display to stay awake holds the screen saver off until it
+// lets go; nothing else touches it.
+TEST(Win32ScreenTest, ExecutionStateHoldsTheScreenSaverOff) {
+    ASSERT_TRUE(Win32EnsureVideo());
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+    SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
+    EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+    SetThreadExecutionState(ES_CONTINUOUS);
+    EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
 TEST(Win32CursorTest, OwnAnimatedCursorAndSystemCursorsLoad) {
