@@ -335,6 +335,7 @@ DWORD SoundMixerThread(LPVOID) {
     }
     SoundManagerRegistry& registry = SoundManagers();
     while (device.running.load()) {
+        device.passesBegun.fetch_add(1);
         for (int i = 0; i < registry.count.load() && i < SoundManagerRegistry::kCapacity; ++i) {
             CSoundManager* manager = registry.managers[i].load();
             if (!manager) continue;
@@ -343,6 +344,7 @@ DWORD SoundMixerThread(LPVOID) {
             if (registry.managers[i].load() == manager) SoundMixerPass(manager);
             visiting.store(nullptr);
         }
+        device.passesDone.fetch_add(1);
         Sleep(1);
     }
     device.started.store(false);

@@ -105,6 +105,9 @@ struct SoundDeviceState {
     HANDLE thread = nullptr;
     std::atomic<bool> running{false};
     std::atomic<bool> started{false};
+    // Mixer passes begun and run to their end (over every manager); tests wait on them.
+    std::atomic<uint32_t> passesBegun{0};
+    std::atomic<uint32_t> passesDone{0};
 };
 SoundDeviceState& SoundDevice();
 

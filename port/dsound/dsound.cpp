@@ -41,6 +41,8 @@ struct MixerCore {
     std::mutex lock;
     std::vector<SoundBuffer*> buffers;
     std::vector<float> accumulator;
+    // The output's sample clock: frames mixed since the device opened.
+    uint64_t framesMixed = 0;
 };
 
 class SoundBuffer final : public IDirectSoundBuffer {
@@ -406,6 +408,7 @@ void SDLCALL audioCallback(void* user, Uint8* stream, int length) {
             // Rounds to nearest without a library call: the offset keeps the value positive.
             out[i] = static_cast<int16_t>(static_cast<int32_t>(v + 32768.5f) - 32768);
         }
+        core->framesMixed += static_cast<uint64_t>(frames);
         for (HANDLE event : fired) SetEvent(event);
     }
 }
@@ -465,6 +468,11 @@ public:
         return DS_OK;
     }
 
+    uint64_t framesMixed() {
+        std::lock_guard<std::mutex> hold(core_->lock);
+        return core_->framesMixed;
+    }
+
 private:
     ~SoundDevice() {
         // Closing waits for a running callback; afterwards the buffers are plain memory.
@@ -482,6 +490,11 @@ private:
 
 void DirectSoundSetFactoryForTesting(DirectSoundFactory factory) {
     factoryForTesting = factory;
+}
+
+uint64_t DirectSoundMixedFramesForTesting(IDirectSound* device) {
+    auto* ours = dynamic_cast<SoundDevice*>(device);
+    return ours ? ours->framesMixed() : 0;
 }
 
 HRESULT DirectSoundCreate(LPCGUID device, IDirectSound** directSound, void* outer) {

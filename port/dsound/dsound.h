@@ -164,3 +164,8 @@ HRESULT DirectSoundCreate(LPCGUID device, IDirectSound** directSound, void* oute
 // Test hook: DirectSoundCreate hands its work to this factory while it is set.
 using DirectSoundFactory = HRESULT (*)(LPCGUID device, IDirectSound** directSound);
 void DirectSoundSetFactoryForTesting(DirectSoundFactory factory);
+
+// Test hook: the output's sample clock, the frames mixed since the device was opened (0 for
+// a device that is not this layer's). A sound started between two readings begins at a frame
+// between them.
+uint64_t DirectSoundMixedFramesForTesting(IDirectSound* device);

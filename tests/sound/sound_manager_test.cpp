@@ -90,9 +90,13 @@ TEST(SoundMixer, MasterVolumeBringsBothGroupsDownAndAppliesThem) {
 TEST(SoundMixer, AChangeBelowTheStepHasNoEffect) {
     SoundRig rig;
     CSoundManager& manager = rig.start();
+    const soundtest::MixerPassMark mark;
     manager.sfxTarget = 0.995f;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    manager.musicTarget = 1.009f;
+    ASSERT_TRUE(eventually([&] { return mark.reached(); }));
     EXPECT_EQ(manager.sfxCurrent.load(), 1.0f);
+    EXPECT_EQ(manager.musicCurrent.load(), 1.0f);
+    EXPECT_EQ(manager.masterCurrent.load(), 1.0f);
 }
 
 TEST(CSound, SixteenSlotsAndTheReuseOfAnEndedOne) {
@@ -354,8 +358,10 @@ TEST(SoundDevice, SeveralManagersShareOneMixer) {
         auto fourth = std::make_unique<CSoundManager>();
         auto fifth = std::make_unique<CSoundManager>();
         EXPECT_EQ(SoundManagers().count.load(), 4);
+        const soundtest::MixerPassMark mark;
         fifth->masterTarget = 0.0f;
-        Sleep(20);
+        ASSERT_TRUE(eventually([&] { return mark.reached(); }));
+        EXPECT_EQ(fifth->masterCurrent.load(), 1.0f);
         EXPECT_EQ(fifth->sfxCurrent.load(), 1.0f);
         ASSERT_NE(fifth->GetSound("take.wav"), nullptr);
         second.reset();

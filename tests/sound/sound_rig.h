@@ -21,6 +21,13 @@ inline void recordReport(const char* op, const char* d1, const char*) {
     reports().push_back(std::string(op) + "|" + (d1 ? d1 : ""));
 }
 
+// A moment in the mixer's life: reached() once a pass that began after it has run to its
+// end, so the pass saw everything written before the mark.
+struct MixerPassMark {
+    uint32_t begun = SoundDevice().passesBegun.load();
+    bool reached() const { return SoundDevice().passesDone.load() > begun; }
+};
+
 struct SoundRig {
     explicit SoundRig(bool device = true) : fake(device) {
         reports().clear();
