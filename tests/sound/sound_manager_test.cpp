@@ -99,6 +99,55 @@ TEST(SoundMixer, AChangeBelowTheStepHasNoEffect) {
     EXPECT_EQ(manager.masterCurrent.load(), 1.0f);
 }
 
+// Between passes the mixer sleeps until something needs one; each of these needs it
+// without any other call: a one-shot buffer that stops, a listener-relative position moved.
+TEST(SoundMixer, EndsAOneShotSoundWhenItsBufferStops) {
+    SoundRig rig;
+    rig.provider.add("take.wav", smallWave());
+    CSoundManager& manager = rig.start();
+    CSoundInstance* take = manager.GetSound("take.wav")->Play(false, 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(take, nullptr);
+    // The pass after the start has seen the sound playing and gone back to sleep.
+    const soundtest::MixerPassMark started;
+    ASSERT_TRUE(eventually([&] { return started.reached(); }));
+    {
+        // The fake's cursor never moves; its buffer stops as at the end of the sound.
+        SoundLockGuard hold;
+        rig.buffer(0)->playing = false;
+    }
+    EXPECT_TRUE(eventually([&] {
+        SoundLockGuard hold;
+        return take->ended;
+    }));
+}
+
+TEST(SoundMixer, APositionalSoundFollowsItsNewPosition) {
+    SoundRig rig;
+    rig.provider.add("hum.wav", smallWave());
+    CSoundManager& manager = rig.start();
+    CSoundInstance* hum;
+    {
+        SoundLockGuard hold;
+        SoundPlayParams request;
+        request.loop = true;  // a looping static buffer never asks for a pass by itself
+        request.positional = true;
+        request.maxDistance = 10.0f;
+        hum = manager.GetSound("hum.wav")->PlaySoundA(request);
+        ASSERT_NE(hum, nullptr);
+    }
+    const soundtest::MixerPassMark started;
+    ASSERT_TRUE(eventually([&] { return started.reached(); }));
+    {
+        SoundLockGuard hold;
+        EXPECT_EQ(rig.buffer(0)->volume, 0);  // at the listener: full volume
+    }
+    hum->SetPosition(0.0f, 0.0f, 50.0f);
+    EXPECT_TRUE(eventually([&] {
+        SoundLockGuard hold;
+        return rig.buffer(0)->volume == DSBVOLUME_MIN;
+    }));
+}
+
 TEST(CSound, SixteenSlotsAndTheReuseOfAnEndedOne) {
     SoundRig rig;
     rig.provider.add("take.wav", smallWave());
