@@ -25,6 +25,8 @@ constexpr int kCallbackFrames = 1024;
 constexpr DWORD kWriteLeadMs = 15;
 
 DirectSoundFactory factoryForTesting = nullptr;
+// The sample clock of the device closed last, read by tests once the output is complete.
+std::atomic<uint64_t> lastClosedFrames{0};
 
 // Hundredths of a decibel to an amplitude factor; the floor is silence.
 float gainOf(LONG hundredths) {
@@ -478,6 +480,8 @@ private:
         // Closing waits for a running callback; afterwards the buffers are plain memory.
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::lock_guard<std::mutex> hold(core_->lock);
+        lastClosedFrames.store(core_->framesMixed);
     }
 
     std::shared_ptr<MixerCore> core_;
@@ -493,6 +497,7 @@ void DirectSoundSetFactoryForTesting(DirectSoundFactory factory) {
 }
 
 uint64_t DirectSoundMixedFramesForTesting(IDirectSound* device) {
+    if (!device) return lastClosedFrames.load();
     auto* ours = dynamic_cast<SoundDevice*>(device);
     return ours ? ours->framesMixed() : 0;
 }

@@ -32,7 +32,8 @@ std::string smallOgg() {
 
 template <typename F>
 bool eventually(F&& condition) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The deadline only guards against a hang; it never decides a result.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until) {
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -108,6 +108,13 @@ protected:
         }
         zephra::filesystem::unregisterProvider(&provider);
         played.out = readOutput(path_);
+        // The output may open with silence of SDL's own before the first frame the layer
+        // mixed; the clock counts from that frame, so the file's frames are moved to it.
+        const uint64_t mixed = DirectSoundMixedFramesForTesting(nullptr);
+        EXPECT_GE(played.out.left.size(), mixed);
+        const size_t before = played.out.left.size() > mixed ? played.out.left.size() - mixed : 0;
+        played.out.left.erase(played.out.left.begin(), played.out.left.begin() + before);
+        played.out.right.erase(played.out.right.begin(), played.out.right.begin() + before);
         return played;
     }
 
