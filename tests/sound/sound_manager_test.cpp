@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <memory>
 #include <chrono>
@@ -264,31 +265,34 @@ TEST(CSoundManager, GetSoundLoadsOnceAndRefusesWhatItCannotPlay) {
     EXPECT_EQ(take->opens, 2);
 }
 
-TEST(CSoundInstance, SetMusicWaitsForTheLock) {
+TEST(CSoundInstance, SetMusicAppliesItsVolumeUnderTheLock) {
     SoundRig rig;
     rig.provider.add("theme.ogg", smallOgg());
     CSoundManager& manager = rig.start();
     manager.musicTarget = 0.5f;
-    manager.musicCurrent = 0.5f;
+    ASSERT_TRUE(eventually([&] { return std::fabs(manager.musicCurrent.load() - 0.5f) < 0.01f; }));
+    manager.musicCurrent = 0.5f;  // exact; within the step of the target, so the mixer leaves it
     CSoundInstance* theme = manager.GetSound("theme.ogg")->Play(true, 1.0f, 0.0f, 0.0f);
     ASSERT_NE(theme, nullptr);
-    std::atomic<bool> done{false};
-    std::thread marker;
-    {
-        // As the mixer does during a pass: the flag and the volume it selects change
-        // only between passes.
-        SoundLockGuard hold;
-        marker = std::thread([&] {
-            theme->SetMusic();
-            done = true;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_FALSE(done.load());
-        EXPECT_FALSE(theme->music.load());
-    }
-    marker.join();
-    EXPECT_TRUE(theme->music.load());
+    // The pass after the start has run: the mixer sleeps, nothing notifies the stream.
+    const soundtest::MixerPassMark started;
+    ASSERT_TRUE(eventually([&] { return started.reached(); }));
+    // As the mixer does during a pass, the flag and the volume it selects change only
+    // under the lock: the buffer's volume is set while the lock is held.
+    std::vector<bool> heldWhileSet;
+    rig.buffer(0)->onSetVolume = [&] {
+        bool free = false;
+        std::thread([&] {
+            free = TryEnterCriticalSection(&SoundLock);
+            if (free) LeaveCriticalSection(&SoundLock);
+        }).join();
+        heldWhileSet.push_back(!free);
+    };
+    std::thread([&] { theme->SetMusic(); }).join();
     SoundLockGuard hold;
+    rig.buffer(0)->onSetVolume = nullptr;
+    EXPECT_TRUE(theme->music.load());
+    EXPECT_EQ(heldWhileSet, std::vector<bool>{true});
     EXPECT_EQ(rig.buffer(0)->volume, -752);
 }
 

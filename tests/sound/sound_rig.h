@@ -21,11 +21,13 @@ inline void recordReport(const char* op, const char* d1, const char*) {
     reports().push_back(std::string(op) + "|" + (d1 ? d1 : ""));
 }
 
-// A moment in the mixer's life: reached() once a pass that began after it has run to its
-// end, so the pass saw everything written before the mark.
+// A moment in the mixer's life: the mark asks the mixer for a pass, and reached() is true
+// once a pass that began after the mark has run to its end, so that pass saw everything
+// written before the mark. Afterwards the mixer sleeps until something needs it.
 struct MixerPassMark {
-    uint32_t begun = SoundDevice().passesBegun.load();
+    MixerPassMark() : begun(SoundDevice().passesBegun.load()) { SoundMixerWake(); }
     bool reached() const { return SoundDevice().passesDone.load() > begun; }
+    uint32_t begun;
 };
 
 struct SoundRig {
