@@ -345,12 +345,42 @@ void settle(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// Seconds of sound the mixer has streamed, summed over the instances (their stream
+// positions wrap at each loop).
+class StreamedSeconds {
+public:
+    explicit StreamedSeconds(std::vector<CSoundInstance*> instances) : instances_(std::move(instances)) {
+        last_ = positions();
+    }
+    double advance() {
+        std::vector<uint32_t> now = positions();
+        double seconds = 0;
+        for (size_t i = 0; i < now.size(); ++i) {
+            const uint32_t total = instances_[i]->sound()->decoder->GetTotalBytes();
+            seconds += static_cast<double>((now[i] + total - last_[i]) % total) / 176400.0;
+        }
+        last_ = now;
+        return seconds;
+    }
+
+private:
+    std::vector<uint32_t> positions() {
+        SoundLockGuard hold;
+        std::vector<uint32_t> out;
+        for (CSoundInstance* instance : instances_) out.push_back(instance->streamPos);
+        return out;
+    }
+    std::vector<CSoundInstance*> instances_;
+    std::vector<uint32_t> last_;
+};
+
 struct LiveFigures {
     Share idle;
     struct Streams {
         const char* name;
         Share mixer, bare;
         double ratio;
+        double realTime;  // seconds streamed per second of each stream
     };
     std::vector<Streams> streams;
 };
@@ -378,13 +408,18 @@ LiveFigures liveMixer() {
         figures.idle = {median(cpu), median(wakes)};
 
         for (const SoundSet& set : soundSets()) {
+            std::vector<CSoundInstance*> instances;
             for (int i = 0; i < kStreams; ++i) {
                 CSound* sound = manager.GetSound((std::string("live_") + set.name + std::to_string(i) + ".ogg").c_str());
                 if (!sound) fail("a stream does not load");
-                if (!sound->Play(true, 0.5f, 0.0f, 0.0f)) fail("a stream does not play (no output device?)");
+                CSoundInstance* instance = sound->Play(true, 0.5f, 0.0f, 0.0f);
+                if (!instance) fail("a stream does not play (no output device?)");
+                instances.push_back(instance);
             }
             BareDecoderThread bare(set.files);
             settle(1.0);  // warm-up: the streams' first quarters and the decoders' first pages
+            StreamedSeconds streamed(instances);
+            const double t0 = monotonicSeconds();
             std::vector<double> mixerCpu, mixerWakes, bareCpu, bareWakes, ratios;
             for (int round = 0; round < kRounds; ++round) {
                 std::vector<Share> s = measureWindow({mixer, bare.tid()});
@@ -394,8 +429,11 @@ LiveFigures liveMixer() {
                 bareWakes.push_back(s[1].wakes);
                 ratios.push_back(s[0].cpu / s[1].cpu);
             }
+            const double realTime = streamed.advance() / kStreams / (monotonicSeconds() - t0);
+            // A mixer that falls behind decodes less and would look cheap.
+            if (realTime < 0.9) fail("the mixer did not keep its streams fed in real time");
             figures.streams.push_back({set.name, {median(mixerCpu), median(mixerWakes)},
-                                       {median(bareCpu), median(bareWakes)}, median(ratios)});
+                                       {median(bareCpu), median(bareWakes)}, median(ratios), realTime});
             manager.StopAll();
             manager.ReleaseAll();
             settle(0.2);
@@ -420,8 +458,10 @@ int main() {
                 live.idle.wakes);
     bool met = live.idle.cpu < 0.002;
     for (const auto& s : live.streams) {
-        std::printf("%s, %d streams: mixer thread %.3f%% of one core (%.0f wake-ups/s), bare decoding %.3f%% (%.0f/s)\n",
-                    s.name, kStreams, s.mixer.cpu * 100.0, s.mixer.wakes, s.bare.cpu * 100.0, s.bare.wakes);
+        std::printf("%s, %d streams (each fed %.2fx real time): mixer thread %.3f%% of one core (%.0f wake-ups/s), "
+                    "bare decoding %.3f%% (%.0f/s)\n",
+                    s.name, kStreams, s.realTime, s.mixer.cpu * 100.0, s.mixer.wakes, s.bare.cpu * 100.0,
+                    s.bare.wakes);
         met = met && s.ratio <= 2.0;
     }
     for (const auto& s : live.streams)
