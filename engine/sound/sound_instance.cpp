@@ -10,6 +10,10 @@
 
 namespace {
 
+// How long before a one-shot buffer's expected end the mixer starts looking every
+// millisecond; more than an output period (about 23 ms on our layer, 10 ms on DirectSound).
+constexpr uint64_t kStopLookAheadMs = 30;
+
 constexpr DWORD kBufferFlags = DSBCAPS_GETCURRENTPOSITION2 | DSBCAPS_GLOBALFOCUS | DSBCAPS_CTRLVOLUME |
                                DSBCAPS_CTRLPAN | DSBCAPS_LOCSOFTWARE;
 
@@ -223,6 +227,7 @@ void CSoundInstance::SetPaused(bool flag) {
     paused = flag;
     if (flag) buffer_->Stop();
     else play();
+    SoundMixerWake();
 }
 
 void CSoundInstance::Stop() {
@@ -242,6 +247,7 @@ void CSoundInstance::SetPosition(float x, float y, float z) {
     SoundLockGuard hold;
     auto* spatial = static_cast<CSoundInstance3D*>(this);
     spatial->position = Vec3{x, y, z};
+    SoundMixerWake();
 }
 
 void CSoundInstance::SetDistances(float minDistance, float maxDistance) {
@@ -250,13 +256,15 @@ void CSoundInstance::SetDistances(float minDistance, float maxDistance) {
     auto* spatial = static_cast<CSoundInstance3D*>(this);
     spatial->minDistance = minDistance;
     spatial->maxDistance = maxDistance;
+    SoundMixerWake();
 }
 
 void CSoundInstance::Update() {
     if (!buffer_ || ended || paused) return;
     if (streamed_) {
         if (eventCount == 0) return;
-        DWORD r = MsgWaitForMultipleObjects(eventCount, events_, FALSE, 1, QS_ALLINPUT);
+        // Only a look: the wait that ends the mixer's pass is where the mixer sleeps.
+        DWORD r = MsgWaitForMultipleObjects(eventCount, events_, FALSE, 0, QS_ALLINPUT);
         if (r - WAIT_OBJECT_0 < eventCount) Refill(r - WAIT_OBJECT_0);
         return;
     }
@@ -265,6 +273,26 @@ void CSoundInstance::Update() {
         paused = true;
         ended = true;
     }
+}
+
+void CSoundInstance::CollectWaits(SoundMixerWaits& waits) {
+    if (!buffer_ || ended || paused) return;
+    if (streamed_) {
+        for (uint32_t i = 0; i < eventCount; ++i) waits.addEvent(events_[i]);
+        return;
+    }
+    if (loop_) return;
+    const WAVEFORMATEX& f = sound_->decoder->format();
+    DWORD play = 0;
+    if (f.nAvgBytesPerSec == 0 || FAILED(buffer_->GetCurrentPosition(&play, nullptr))) {
+        waits.within(1);
+        return;
+    }
+    const uint64_t left = play < bufferBytes ? bufferBytes - play : 0;
+    const uint64_t leftMs = left * 1000 / f.nAvgBytesPerSec;
+    // The play cursor moves in steps of the output's period: from a little before the end
+    // the mixer looks each millisecond, so the stop is seen as soon as it happens.
+    waits.within(leftMs > kStopLookAheadMs ? static_cast<DWORD>(leftMs - kStopLookAheadMs) : 1);
 }
 
 bool CSoundInstance::playCursorPassedEnd() {

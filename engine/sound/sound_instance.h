@@ -8,6 +8,7 @@
 
 class CSound;
 struct SoundPlayParams;
+struct SoundMixerWaits;
 
 // One playing sound with its own buffer: static (the whole sound) or streaming (one
 // second in four quarters, refilled by the mixer thread).
@@ -32,6 +33,10 @@ public:
     void SetPosition(float x, float y, float z);
     void SetDistances(float minDistance, float maxDistance);
     bool Refill(uint32_t signalled);
+    // What can need this instance's next mixer step, added to the wait that ends a mixer
+    // pass: a stream's notification events, or when a one-shot static buffer should stop.
+    // Runs on the mixer thread with SoundLock held.
+    void CollectWaits(SoundMixerWaits& waits);
 
     // Builds the instance's buffer for a request; null when no buffer can be made.
     static CSoundInstance* Create(CSound* sound, const SoundPlayParams& request, bool positional);

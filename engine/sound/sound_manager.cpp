@@ -1,5 +1,6 @@
 #include "engine/sound/sound_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -71,6 +72,7 @@ CSoundInstance* CSound::PlaySoundA(const SoundPlayParams& request) {
         if (!made->ended && made->paused) made->SetPaused(false);
         instances[i] = made;
         RemoveEnded();
+        SoundMixerWake();
         return made;
     }
     if (streamed && count > 0) {
@@ -87,6 +89,7 @@ CSoundInstance* CSound::PlaySoundA(const SoundPlayParams& request) {
         made->buffer()->Play(0, 0, (made->loop() || made->streamed()) ? DSBPLAY_LOOPING : 0);
     instances[count++] = made;
     RemoveEnded();
+    SoundMixerWake();
     return made;
 }
 
@@ -260,6 +263,11 @@ bool initDirectSound() {
 
 namespace {
 
+void closeWake() {
+    HANDLE wake = SoundDevice().wake.exchange(nullptr);
+    if (wake) CloseHandle(wake);
+}
+
 void releaseDevice() {
     SoundDeviceState& device = SoundDevice();
     if (device.primary) device.primary->Release();
@@ -277,10 +285,12 @@ void startSoundDevice() {
         return;
     }
     device.running.store(true);
-    device.thread = CreateThread(nullptr, 0, &SoundMixerThread, nullptr, 0, nullptr);
+    device.wake.store(CreateEventA(nullptr, FALSE, FALSE, nullptr));
+    device.thread = device.wake.load() ? CreateThread(nullptr, 0, &SoundMixerThread, nullptr, 0, nullptr) : nullptr;
     if (!device.thread) {
         // Without a mixer nothing would feed or end the instances: go on as with no device.
         device.running.store(false);
+        closeWake();
         releaseDevice();
         return;
     }
@@ -291,11 +301,13 @@ void stopSoundDevice() {
     SoundDeviceState& device = SoundDevice();
     device.running.store(false);
     if (device.thread) {
+        SoundMixerWake();
         while (device.started.load()) Sleep(1);
         WaitForSingleObject(device.thread, INFINITE);
         CloseHandle(device.thread);
         device.thread = nullptr;
     }
+    closeWake();
     releaseDevice();
 }
 
@@ -309,21 +321,65 @@ bool SoundRampVolume(std::atomic<float>& current, float target) {
     return true;
 }
 
-void SoundMixerPass(CSoundManager* manager) {
+// Whether the ramp rule would still move the current toward the target.
+static bool stillRamping(const std::atomic<float>& current, float target) {
+    return std::fabs(current.load() - target) >= 0.01f;
+}
+
+bool SoundMixerPass(CSoundManager* manager, SoundMixerWaits* waits) {
     SoundRampVolume(manager->masterCurrent, manager->masterTarget.load());
     float master = manager->masterCurrent.load();
     bool sfxChanged = SoundRampVolume(manager->sfxCurrent, manager->sfxTarget.load() * master);
     bool musicChanged = SoundRampVolume(manager->musicCurrent, manager->musicTarget.load() * master);
-    SoundLockGuard hold;
-    manager->sounds.forEach([&](auto* node) {
-        CSound* sound = node->value;
-        for (uint32_t i = 0; i < sound->count; ++i) {
-            CSoundInstance* instance = sound->instances[i];
-            if (!instance || instance->ended) continue;
-            if (instance->music.load() ? musicChanged : sfxChanged) instance->ApplyVolume();
-            instance->Update();
-        }
-    });
+    {
+        SoundLockGuard hold;
+        manager->sounds.forEach([&](auto* node) {
+            CSound* sound = node->value;
+            for (uint32_t i = 0; i < sound->count; ++i) {
+                CSoundInstance* instance = sound->instances[i];
+                if (!instance || instance->ended) continue;
+                if (instance->music.load() ? musicChanged : sfxChanged) instance->ApplyVolume();
+                instance->Update();
+                if (waits) instance->CollectWaits(*waits);
+            }
+        });
+    }
+    master = manager->masterCurrent.load();
+    return stillRamping(manager->masterCurrent, manager->masterTarget.load()) ||
+           stillRamping(manager->sfxCurrent, manager->sfxTarget.load() * master) ||
+           stillRamping(manager->musicCurrent, manager->musicTarget.load() * master);
+}
+
+void SoundMixerWake() {
+    if (HANDLE wake = SoundDevice().wake.load()) SetEvent(wake);
+}
+
+SoundMixerWaits::SoundMixerWaits(HANDLE wake) {
+    handles[count++] = wake;
+}
+
+SoundMixerWaits::~SoundMixerWaits() {
+    for (DWORD i = 1; i < count; ++i) CloseHandle(handles[i]);
+}
+
+void SoundMixerWaits::addEvent(HANDLE event) {
+    HANDLE own = nullptr;
+    if (count < kMaxHandles &&
+        DuplicateHandle(GetCurrentProcess(), event, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS)) {
+        handles[count++] = own;
+        return;
+    }
+    within(1);
+}
+
+void SoundMixerWaits::within(DWORD milliseconds) {
+    timeoutMs = std::min(timeoutMs, milliseconds);
+}
+
+void SoundMixerWaits::wait(bool ramping) {
+    DWORD r = WaitForMultipleObjects(count, handles, FALSE, ramping ? std::min<DWORD>(timeoutMs, 1) : timeoutMs);
+    // The wait took a stream's notification; signalled again, the pass's own look finds it.
+    if (r > WAIT_OBJECT_0 && r < WAIT_OBJECT_0 + count) SetEvent(handles[r - WAIT_OBJECT_0]);
 }
 
 DWORD SoundMixerThread(LPVOID) {
@@ -335,15 +391,21 @@ DWORD SoundMixerThread(LPVOID) {
     }
     SoundManagerRegistry& registry = SoundManagers();
     while (device.running.load()) {
+        device.passesBegun.fetch_add(1);
+        SoundMixerWaits waits(device.wake.load());
+        bool ramping = false;
         for (int i = 0; i < registry.count.load() && i < SoundManagerRegistry::kCapacity; ++i) {
             CSoundManager* manager = registry.managers[i].load();
             if (!manager) continue;
             visiting.store(manager);
             // Re-read after announcing the visit: a manager removed meanwhile is skipped.
-            if (registry.managers[i].load() == manager) SoundMixerPass(manager);
+            if (registry.managers[i].load() == manager && SoundMixerPass(manager, &waits)) ramping = true;
             visiting.store(nullptr);
         }
-        Sleep(1);
+        device.passesDone.fetch_add(1);
+        // Outside SoundLock: until a stream is notified, a one-shot buffer is due to stop,
+        // the main thread asks (a new start, a volume, the stop), or 1 ms while ramping.
+        if (device.running.load()) waits.wait(ramping);
     }
     device.started.store(false);
     return 0;

@@ -11,6 +11,24 @@
 
 class CSoundManager;
 
+// Asks the mixer for a pass now: the main thread changed something a pass acts on.
+void SoundMixerWake();
+
+// A volume the game asks for: a plain value that either thread reads; writing a different
+// one wakes the mixer, so the ramp toward it starts at once.
+class SoundVolumeTarget {
+public:
+    SoundVolumeTarget& operator=(float value) {
+        if (value_.exchange(value) != value) SoundMixerWake();
+        return *this;
+    }
+    float load() const { return value_.load(); }
+    operator float() const { return load(); }
+
+private:
+    std::atomic<float> value_{1.0f};
+};
+
 // A play request, filled by the caller on its stack.
 struct SoundPlayParams {
     float startPosition = 0.0f;
@@ -69,11 +87,11 @@ public:
 
     StrHashTable<CSound*, 256> sounds;
     // Targets are written by the game, currents by the mixer's ramp only.
-    std::atomic<float> masterTarget{1.0f};
+    SoundVolumeTarget masterTarget;
     std::atomic<float> masterCurrent{1.0f};
-    std::atomic<float> sfxTarget{1.0f};
+    SoundVolumeTarget sfxTarget;
     std::atomic<float> sfxCurrent{1.0f};
-    std::atomic<float> musicTarget{1.0f};
+    SoundVolumeTarget musicTarget;
     std::atomic<float> musicCurrent{1.0f};
     // Inverse of the listener's transform, used by positional instances.
     Mat4 listener;
@@ -103,8 +121,13 @@ struct SoundDeviceState {
     IDirectSound* directSound = nullptr;
     IDirectSoundBuffer* primary = nullptr;
     HANDLE thread = nullptr;
+    // Auto-reset; set by the main thread to end the mixer's wait (SoundMixerWake).
+    std::atomic<HANDLE> wake{nullptr};
     std::atomic<bool> running{false};
     std::atomic<bool> started{false};
+    // Mixer passes begun and run to their end (over every manager); tests wait on them.
+    std::atomic<uint32_t> passesBegun{0};
+    std::atomic<uint32_t> passesDone{0};
 };
 SoundDeviceState& SoundDevice();
 
@@ -115,5 +138,29 @@ DWORD SoundMixerThread(LPVOID parameter);
 
 // The ramp of one volume toward its target; true when the current was written.
 bool SoundRampVolume(std::atomic<float>& current, float target);
-// One pass of the mixer over one manager: the ramps, then the walk under SoundLock.
-void SoundMixerPass(CSoundManager* manager);
+
+// The one wait that ends a mixer pass: the wake event, the notification events of the
+// streams that play (each a handle of the mixer's own, so it stays valid while the main
+// thread closes the instance's) and the time until the first one-shot static buffer should
+// stop. Beyond the handles a wait can take, the mixer looks again after 1 ms.
+struct SoundMixerWaits {
+    static constexpr DWORD kMaxHandles = 64;
+    explicit SoundMixerWaits(HANDLE wake);
+    ~SoundMixerWaits();
+    SoundMixerWaits(const SoundMixerWaits&) = delete;
+    SoundMixerWaits& operator=(const SoundMixerWaits&) = delete;
+
+    void addEvent(HANDLE event);
+    void within(DWORD milliseconds);
+    // Blocks until something needs a pass or the time is up (1 ms when `ramping`).
+    void wait(bool ramping);
+
+    HANDLE handles[kMaxHandles] = {};
+    DWORD count = 0;
+    DWORD timeoutMs = INFINITE;
+};
+
+// One pass of the mixer over one manager: the ramps, then the walk under SoundLock; with
+// `waits`, what can need the next pass is added to them. True while a volume of the manager
+// has not reached its target (the next pass will move it).
+bool SoundMixerPass(CSoundManager* manager, SoundMixerWaits* waits = nullptr);

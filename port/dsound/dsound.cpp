@@ -25,6 +25,8 @@ constexpr int kCallbackFrames = 1024;
 constexpr DWORD kWriteLeadMs = 15;
 
 DirectSoundFactory factoryForTesting = nullptr;
+// The sample clock of the device closed last, read by tests once the output is complete.
+std::atomic<uint64_t> lastClosedFrames{0};
 
 // Hundredths of a decibel to an amplitude factor; the floor is silence.
 float gainOf(LONG hundredths) {
@@ -41,6 +43,8 @@ struct MixerCore {
     std::mutex lock;
     std::vector<SoundBuffer*> buffers;
     std::vector<float> accumulator;
+    // The output's sample clock: frames mixed since the device opened.
+    uint64_t framesMixed = 0;
 };
 
 class SoundBuffer final : public IDirectSoundBuffer {
@@ -406,6 +410,7 @@ void SDLCALL audioCallback(void* user, Uint8* stream, int length) {
             // Rounds to nearest without a library call: the offset keeps the value positive.
             out[i] = static_cast<int16_t>(static_cast<int32_t>(v + 32768.5f) - 32768);
         }
+        core->framesMixed += static_cast<uint64_t>(frames);
         for (HANDLE event : fired) SetEvent(event);
     }
 }
@@ -465,11 +470,18 @@ public:
         return DS_OK;
     }
 
+    uint64_t framesMixed() {
+        std::lock_guard<std::mutex> hold(core_->lock);
+        return core_->framesMixed;
+    }
+
 private:
     ~SoundDevice() {
         // Closing waits for a running callback; afterwards the buffers are plain memory.
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        std::lock_guard<std::mutex> hold(core_->lock);
+        lastClosedFrames.store(core_->framesMixed);
     }
 
     std::shared_ptr<MixerCore> core_;
@@ -482,6 +494,12 @@ private:
 
 void DirectSoundSetFactoryForTesting(DirectSoundFactory factory) {
     factoryForTesting = factory;
+}
+
+uint64_t DirectSoundMixedFramesForTesting(IDirectSound* device) {
+    if (!device) return lastClosedFrames.load();
+    auto* ours = dynamic_cast<SoundDevice*>(device);
+    return ours ? ours->framesMixed() : 0;
 }
 
 HRESULT DirectSoundCreate(LPCGUID device, IDirectSound** directSound, void* outer) {

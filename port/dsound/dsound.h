@@ -164,3 +164,10 @@ HRESULT DirectSoundCreate(LPCGUID device, IDirectSound** directSound, void* oute
 // Test hook: DirectSoundCreate hands its work to this factory while it is set.
 using DirectSoundFactory = HRESULT (*)(LPCGUID device, IDirectSound** directSound);
 void DirectSoundSetFactoryForTesting(DirectSoundFactory factory);
+
+// Test hook: the output's sample clock, the frames this layer has mixed since the device was
+// opened (0 for a device that is not this layer's; for null, the total of the device closed
+// last). A sound started between two readings begins at a frame between them. The output may
+// hold silence of its own before the first mixed frame (SDL plays silence until the device
+// is unpaused), so the clock counts from the first frame the layer mixed.
+uint64_t DirectSoundMixedFramesForTesting(IDirectSound* device);

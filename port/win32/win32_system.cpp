@@ -79,7 +79,24 @@ BOOL CloseHandle(HANDLE handle) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    delete handle;
+    if (handle->handleReferences.fetch_sub(1) == 1) delete handle;
+    return TRUE;
+}
+
+HANDLE GetCurrentProcess() {
+    return INVALID_HANDLE_VALUE;
+}
+
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD, BOOL,
+                     DWORD options) {
+    if (sourceProcess != GetCurrentProcess() || targetProcess != GetCurrentProcess() || !target || !source ||
+        source == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    // Closing the source hands its reference to the new handle.
+    if (!(options & DUPLICATE_CLOSE_SOURCE)) source->handleReferences.fetch_add(1);
+    *target = source;
     return TRUE;
 }
 

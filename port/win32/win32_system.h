@@ -14,6 +14,15 @@ DWORD GetLastError();
 void SetLastError(DWORD error);
 BOOL CloseHandle(HANDLE handle);
 
+#define DUPLICATE_CLOSE_SOURCE 0x00000001u
+#define DUPLICATE_SAME_ACCESS 0x00000002u
+// The pseudo handle of this process ((HANDLE)-1, as on Windows).
+HANDLE GetCurrentProcess();
+// Within this process only: the new handle refers to the same object, which lives until
+// every handle to it is closed.
+BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD access,
+                     BOOL inherit, DWORD options);
+
 // The named mutex is an exclusive advisory lock on a file of that name in the user's
 // runtime folder: the system drops it when the holding process dies.
 HANDLE CreateMutexW(void* attributes, BOOL initialOwner, LPCWSTR name);

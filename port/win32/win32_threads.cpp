@@ -1,5 +1,6 @@
 #include "port/win32/win32_threads.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -7,6 +8,7 @@
 #include <mutex>
 #include <thread>
 #include <typeinfo>
+#include <vector>
 
 #include <pthread.h>
 
@@ -15,11 +17,11 @@
 
 namespace {
 
-// One lock and one condition for every waitable object: waits are rare and short, and a
-// single dispatcher makes waiting on several objects at once straightforward.
+// One lock over the state of every waitable object, so a wait on several objects sees them
+// together; each waiting thread sleeps on a condition of its own and is woken only by the
+// objects it waits on.
 struct Dispatcher {
     std::mutex lock;
-    std::condition_variable changed;
 };
 
 Dispatcher& dispatcher() {
@@ -28,10 +30,27 @@ Dispatcher& dispatcher() {
     return *instance;
 }
 
+// A thread in a wait, registered with every object it waits on; lives on its stack.
+struct Waiter {
+    std::condition_variable wake;
+    bool woken = false;
+};
+
+using WaiterList = std::vector<Waiter*>;
+
+// With the dispatcher's lock held: every thread waiting on the object looks again.
+void wakeWaiters(WaiterList& waiters) {
+    for (Waiter* w : waiters) {
+        w->woken = true;
+        w->wake.notify_one();
+    }
+}
+
 struct Waitable : Win32Object {
-    // Both run with the dispatcher's lock held.
+    // All three run with the dispatcher's lock held.
     virtual bool isSignalled() const = 0;
     virtual void satisfyWait() {}
+    virtual WaiterList& waiters() = 0;
 };
 
 struct EventObject final : Waitable {
@@ -40,22 +59,27 @@ struct EventObject final : Waitable {
     void satisfyWait() override {
         if (!manualReset) signalled = false;
     }
+    WaiterList& waiters() override { return waiting; }
     bool manualReset;
     bool signalled;
+    WaiterList waiting;
 };
 
+// Shared with the running thread, which may outlive its handle.
 struct ThreadState {
     bool finished = false;
     DWORD exitCode = STILL_ACTIVE;
+    WaiterList waiting;
 };
 
 struct ThreadObject final : Waitable {
     bool isSignalled() const override { return state->finished; }
+    WaiterList& waiters() override { return state->waiting; }
     std::shared_ptr<ThreadState> state = std::make_shared<ThreadState>();
 };
 
-// The mixer waits on its events a thousand times a second: an exact type test is cheaper
-// than a dynamic_cast through the hierarchy.
+// The mixer waits on its events many times a second: an exact type test is cheaper than a
+// dynamic_cast through the hierarchy.
 Waitable* asWaitable(HANDLE handle) {
     if (!handle || handle == INVALID_HANDLE_VALUE) return nullptr;
     const std::type_info& type = typeid(*handle);
@@ -87,13 +111,10 @@ struct ThreadStart {
 void* runThread(void* raw) {
     std::unique_ptr<ThreadStart> start(static_cast<ThreadStart*>(raw));
     DWORD code = start->routine(start->parameter);
-    Dispatcher& d = dispatcher();
-    {
-        std::lock_guard<std::mutex> hold(d.lock);
-        start->state->exitCode = code;
-        start->state->finished = true;
-    }
-    d.changed.notify_all();
+    std::lock_guard<std::mutex> hold(dispatcher().lock);
+    start->state->exitCode = code;
+    start->state->finished = true;
+    wakeWaiters(start->state->waiting);
     return nullptr;
 }
 
@@ -169,12 +190,9 @@ BOOL SetEvent(HANDLE event) {
     if (!object) {
         return FALSE;
     }
-    Dispatcher& d = dispatcher();
-    {
-        std::lock_guard<std::mutex> hold(d.lock);
-        object->signalled = true;
-    }
-    d.changed.notify_all();
+    std::lock_guard<std::mutex> hold(dispatcher().lock);
+    object->signalled = true;
+    wakeWaiters(object->waiting);
     return TRUE;
 }
 
@@ -200,9 +218,21 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
                 return WAIT_FAILED;
         }
     }
-    Dispatcher& d = dispatcher();
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    std::unique_lock<std::mutex> hold(d.lock);
+    std::unique_lock<std::mutex> hold(dispatcher().lock);
+    Waiter self;
+    bool registered = false;
+    // Leaves every object's list before the waiter goes out of scope, whatever the result.
+    auto result = [&](DWORD code) {
+        if (registered) {
+            for (DWORD i = 0; i < count; ++i) {
+                WaiterList& list = objects[i]->waiters();
+                auto at = std::find(list.begin(), list.end(), &self);
+                if (at != list.end()) list.erase(at);
+            }
+        }
+        return code;
+    };
     bool timedOut = false;
     for (;;) {
         if (waitAll) {
@@ -210,19 +240,24 @@ DWORD WaitForMultipleObjects(DWORD count, const HANDLE* handles, BOOL waitAll, D
             for (DWORD i = 0; i < count && all; ++i) all = objects[i]->isSignalled();
             if (all) {
                 for (DWORD i = 0; i < count; ++i) objects[i]->satisfyWait();
-                return WAIT_OBJECT_0;
+                return result(WAIT_OBJECT_0);
             }
         } else {
             for (DWORD i = 0; i < count; ++i) {
                 if (objects[i]->isSignalled()) {
                     objects[i]->satisfyWait();
-                    return WAIT_OBJECT_0 + i;
+                    return result(WAIT_OBJECT_0 + i);
                 }
             }
         }
-        if (timedOut) return WAIT_TIMEOUT;
-        if (milliseconds == INFINITE) d.changed.wait(hold);
-        else timedOut = d.changed.wait_until(hold, deadline) == std::cv_status::timeout;
+        if (timedOut || milliseconds == 0) return result(WAIT_TIMEOUT);
+        if (!registered) {
+            for (DWORD i = 0; i < count; ++i) objects[i]->waiters().push_back(&self);
+            registered = true;
+        }
+        self.woken = false;
+        if (milliseconds == INFINITE) self.wake.wait(hold, [&] { return self.woken; });
+        else timedOut = !self.wake.wait_until(hold, deadline, [&] { return self.woken; });
     }
 }
 

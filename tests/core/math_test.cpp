@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 
 #include "engine/core/color_math.h"
 #include "engine/core/float_curve.h"
@@ -315,9 +314,33 @@ TEST(Random, SequencesAfterAKnownSeed) {
         ASSERT_GE(f, 0.0f);
         ASSERT_LT(f, 1.0f);
     }
-    // The largest mantissa still stays below 1.
-    uint32_t bits = 0x3FFFFFFFu;
-    float top;
-    std::memcpy(&top, &bits, sizeof top);
-    EXPECT_LT(top - 1.0f, 1.0f);
+}
+
+namespace {
+// The seed whose randomFloat step lands on the given seed (the step is invertible: its
+// multiplier is odd, so it has an inverse modulo 2^32).
+uint32_t seedBefore(uint32_t next) {
+    uint32_t inverse = 1664525u;
+    for (int i = 0; i < 5; ++i) inverse *= 2u - 1664525u * inverse;
+    return (next - 1013904223u) * inverse;
+}
+}  // namespace
+
+TEST(Random, FloatDrawsCoverZeroToJustBelowOne) {
+    // The extreme mantissas the step can reach: the range is [0, 1), 1 itself never drawn.
+    const struct {
+        uint32_t nextSeed;
+        float expected;
+    } cases[] = {
+        {0x007FFFFFu, 1.0f - 0x1p-23f},
+        {0xFFFFFFFFu, 1.0f - 0x1p-23f},  // the bits above the mantissa do not reach the result
+        {0x00800000u, 0.0f},
+        {0x00000001u, 0x1p-23f},
+        {0x00400000u, 0.5f},
+    };
+    for (const auto& c : cases) {
+        setRandomSeed(seedBefore(c.nextSeed));
+        EXPECT_EQ(randomFloat(), c.expected) << std::hex << c.nextSeed;
+        EXPECT_EQ(randomSeed(), c.nextSeed);
+    }
 }

@@ -185,7 +185,10 @@ TEST_F(DirectSoundLayer, NotificationsAndTheEndOfAOneShotBuffer) {
     EXPECT_EQ(WaitForSingleObject(events[2], 1000), WAIT_OBJECT_0);
     DWORD at = 0, later = 0;
     b->GetCurrentPosition(&at, nullptr);
-    Sleep(50);
+    // Two more output periods mixed (the sample clock moves on) leave the cursor where it was.
+    const uint64_t from = DirectSoundMixedFramesForTesting(device);
+    for (int i = 0; i < 30000 && DirectSoundMixedFramesForTesting(device) < from + 2048; ++i) Sleep(1);
+    EXPECT_GE(DirectSoundMixedFramesForTesting(device), from + 2048);
     b->GetCurrentPosition(&later, nullptr);
     EXPECT_EQ(at, later);
     notify->Release();

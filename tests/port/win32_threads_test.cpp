@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "port/win32/windows.h"
 
@@ -71,6 +72,61 @@ TEST(Win32Threads, WaitingOnSeveralEvents) {
     EXPECT_EQ(WaitForMultipleObjects(2, invalid, FALSE, 0), WAIT_FAILED);
     EXPECT_EQ(WaitForMultipleObjects(0, events, FALSE, 0), WAIT_FAILED);
     for (HANDLE e : events) CloseHandle(e);
+}
+
+TEST(Win32Threads, ADuplicatedHandleKeepsTheEventAfterTheOriginalIsClosed) {
+    HANDLE event = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE copy = nullptr;
+    ASSERT_TRUE(DuplicateHandle(GetCurrentProcess(), event, GetCurrentProcess(), &copy, 0, FALSE,
+                                DUPLICATE_SAME_ACCESS));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(SetEvent(event));
+    EXPECT_TRUE(CloseHandle(event));
+    // The same object: the signal made through the first handle is taken through the copy.
+    EXPECT_EQ(WaitForSingleObject(copy, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(SetEvent(copy));
+    EXPECT_EQ(WaitForSingleObject(copy, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(CloseHandle(copy));
+
+    HANDLE other = nullptr;
+    EXPECT_FALSE(DuplicateHandle(GetCurrentProcess(), nullptr, GetCurrentProcess(), &other, 0, FALSE, 0));
+    EXPECT_FALSE(DuplicateHandle(nullptr, copy, GetCurrentProcess(), &other, 0, FALSE, 0));
+}
+
+// Every waiter sleeps on its own condition: each is released by the objects it waits on,
+// and a signal of an auto-reset event shared by several waiters releases one of them.
+TEST(Win32Threads, EachWaiterIsReleasedByItsOwnObjects) {
+    constexpr int kPairs = 4;
+    HANDLE events[kPairs];
+    for (HANDLE& e : events) e = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE shared = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    std::atomic<int> released[kPairs] = {};
+    std::atomic<int> sharedReleased{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < kPairs; ++i) {
+        waiters.emplace_back([&, i] {
+            const HANDLE mine[] = {events[i], shared};
+            DWORD r = WaitForMultipleObjects(2, mine, FALSE, INFINITE);
+            if (r == WAIT_OBJECT_0) ++released[i];
+            if (r == WAIT_OBJECT_0 + 1) ++sharedReleased;
+        });
+    }
+    auto eventually = [](auto condition) {
+        auto until = Clock::now() + std::chrono::seconds(10);
+        while (!condition() && Clock::now() < until) std::this_thread::yield();
+        return condition();
+    };
+    // Released in an order of our choosing, each by its own event.
+    for (int i : {2, 0, 3}) {
+        SetEvent(events[i]);
+        EXPECT_TRUE(eventually([&] { return released[i].load() == 1; })) << i;
+    }
+    SetEvent(shared);
+    EXPECT_TRUE(eventually([&] { return sharedReleased.load() == 1; }));
+    for (std::thread& t : waiters) t.join();
+    EXPECT_EQ(released[1].load(), 0);
+    for (HANDLE e : events) CloseHandle(e);
+    CloseHandle(shared);
 }
 
 DWORD signalAfterAWhile(LPVOID parameter) {

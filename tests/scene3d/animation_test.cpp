@@ -333,11 +333,33 @@ TEST(Skeleton, BindPoseRoundTripsThroughTheMatrices) {
     }
 }
 
-TEST(HeadLookController, IsARecordOfItsLimits) {
-    Skeleton s(1, 1);
-    HeadLookController c(&s, 0, 0.5f, 1.0f);
-    EXPECT_EQ(c.minV, -0.5f);
-    EXPECT_EQ(c.maxH, 1.0f);
-    EXPECT_FLOAT_EQ(c.speedV, kPi / 2);
-    EXPECT_EQ(c.active, 0);
+TEST(HeadLookController, LimitsAreSymmetricPerAxisAndTheHeadStaysPut) {
+    // Distinct vertical and horizontal angles show a swapped axis or a lost sign.
+    const struct {
+        int32_t head;
+        float maxV, maxH;
+    } cases[] = {{0, 0.5f, 1.0f}, {2, 1.25f, 0.25f}, {1, 0.0f, 3.0f}, {-1, -0.5f, 0.75f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.head);
+        Skeleton s(3, 1);
+        s.bone(1).parent = 0;
+        s.bone(2).parent = 1;
+        s.bone(1).rotation = Quat{0.0f, 0.0f, std::sqrt(0.5f), std::sqrt(0.5f)};
+        s.bone(1).translation = Vec3{1.0f, 2.0f, 3.0f};
+        s.updateMatrices();
+        const Mat4 before = s.bone(1).world;
+        HeadLookController look(&s, c.head, c.maxV, c.maxH);
+        EXPECT_EQ(look.skeleton, &s);
+        EXPECT_EQ(look.headBone, c.head);
+        EXPECT_EQ(look.minV, -c.maxV);
+        EXPECT_EQ(look.maxV, c.maxV);
+        EXPECT_EQ(look.minH, -c.maxH);
+        EXPECT_EQ(look.maxH, c.maxH);
+        EXPECT_EQ(look.angleV, 0.0f);
+        EXPECT_EQ(look.angleH, 0.0f);
+        EXPECT_EQ(look.active, 0);
+        // Nothing turns the head: the skeleton's pose is what it was.
+        s.updateMatrices();
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(s.bone(1).world.m[i], before.m[i]) << i;
+    }
 }

@@ -193,7 +193,7 @@ TEST_F(MeshDeviceTest, PartsQueueByTheirMaterialAndTheRenderPassDrawsThem) {
         m->flags = flags[p];
         mesh->setMaterial(p, m);
     }
-    // Part 4 has no material: it is not queued.
+    // The mesh's fifth part (index 4) has no material: it is not queued.
     video::DirectionalLight sun;
     RenderQueueEntry entry;
     entry.object = mesh.get();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <memory>
 #include <chrono>
@@ -32,7 +33,8 @@ std::string smallOgg() {
 
 template <typename F>
 bool eventually(F&& condition) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    // The deadline only guards against a hang; it never decides a result.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < until) {
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -90,9 +92,62 @@ TEST(SoundMixer, MasterVolumeBringsBothGroupsDownAndAppliesThem) {
 TEST(SoundMixer, AChangeBelowTheStepHasNoEffect) {
     SoundRig rig;
     CSoundManager& manager = rig.start();
+    const soundtest::MixerPassMark mark;
     manager.sfxTarget = 0.995f;
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    manager.musicTarget = 1.009f;
+    ASSERT_TRUE(eventually([&] { return mark.reached(); }));
     EXPECT_EQ(manager.sfxCurrent.load(), 1.0f);
+    EXPECT_EQ(manager.musicCurrent.load(), 1.0f);
+    EXPECT_EQ(manager.masterCurrent.load(), 1.0f);
+}
+
+// Between passes the mixer sleeps until something needs one; each of these needs it
+// without any other call: a one-shot buffer that stops, a listener-relative position moved.
+TEST(SoundMixer, EndsAOneShotSoundWhenItsBufferStops) {
+    SoundRig rig;
+    rig.provider.add("take.wav", smallWave());
+    CSoundManager& manager = rig.start();
+    CSoundInstance* take = manager.GetSound("take.wav")->Play(false, 1.0f, 0.0f, 0.0f);
+    ASSERT_NE(take, nullptr);
+    // The pass after the start has seen the sound playing and gone back to sleep.
+    const soundtest::MixerPassMark started;
+    ASSERT_TRUE(eventually([&] { return started.reached(); }));
+    {
+        // The fake's cursor never moves; its buffer stops as at the end of the sound.
+        SoundLockGuard hold;
+        rig.buffer(0)->playing = false;
+    }
+    EXPECT_TRUE(eventually([&] {
+        SoundLockGuard hold;
+        return take->ended;
+    }));
+}
+
+TEST(SoundMixer, APositionalSoundFollowsItsNewPosition) {
+    SoundRig rig;
+    rig.provider.add("hum.wav", smallWave());
+    CSoundManager& manager = rig.start();
+    CSoundInstance* hum;
+    {
+        SoundLockGuard hold;
+        SoundPlayParams request;
+        request.loop = true;  // a looping static buffer never asks for a pass by itself
+        request.positional = true;
+        request.maxDistance = 10.0f;
+        hum = manager.GetSound("hum.wav")->PlaySoundA(request);
+        ASSERT_NE(hum, nullptr);
+    }
+    const soundtest::MixerPassMark started;
+    ASSERT_TRUE(eventually([&] { return started.reached(); }));
+    {
+        SoundLockGuard hold;
+        EXPECT_EQ(rig.buffer(0)->volume, 0);  // at the listener: full volume
+    }
+    hum->SetPosition(0.0f, 0.0f, 50.0f);
+    EXPECT_TRUE(eventually([&] {
+        SoundLockGuard hold;
+        return rig.buffer(0)->volume == DSBVOLUME_MIN;
+    }));
 }
 
 TEST(CSound, SixteenSlotsAndTheReuseOfAnEndedOne) {
@@ -210,31 +265,34 @@ TEST(CSoundManager, GetSoundLoadsOnceAndRefusesWhatItCannotPlay) {
     EXPECT_EQ(take->opens, 2);
 }
 
-TEST(CSoundInstance, SetMusicWaitsForTheLock) {
+TEST(CSoundInstance, SetMusicAppliesItsVolumeUnderTheLock) {
     SoundRig rig;
     rig.provider.add("theme.ogg", smallOgg());
     CSoundManager& manager = rig.start();
     manager.musicTarget = 0.5f;
-    manager.musicCurrent = 0.5f;
+    ASSERT_TRUE(eventually([&] { return std::fabs(manager.musicCurrent.load() - 0.5f) < 0.01f; }));
+    manager.musicCurrent = 0.5f;  // exact; within the step of the target, so the mixer leaves it
     CSoundInstance* theme = manager.GetSound("theme.ogg")->Play(true, 1.0f, 0.0f, 0.0f);
     ASSERT_NE(theme, nullptr);
-    std::atomic<bool> done{false};
-    std::thread marker;
-    {
-        // As the mixer does during a pass: the flag and the volume it selects change
-        // only between passes.
-        SoundLockGuard hold;
-        marker = std::thread([&] {
-            theme->SetMusic();
-            done = true;
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        EXPECT_FALSE(done.load());
-        EXPECT_FALSE(theme->music.load());
-    }
-    marker.join();
-    EXPECT_TRUE(theme->music.load());
+    // The pass after the start has run: the mixer sleeps, nothing notifies the stream.
+    const soundtest::MixerPassMark started;
+    ASSERT_TRUE(eventually([&] { return started.reached(); }));
+    // As the mixer does during a pass, the flag and the volume it selects change only
+    // under the lock: the buffer's volume is set while the lock is held.
+    std::vector<bool> heldWhileSet;
+    rig.buffer(0)->onSetVolume = [&] {
+        bool free = false;
+        std::thread([&] {
+            free = TryEnterCriticalSection(&SoundLock);
+            if (free) LeaveCriticalSection(&SoundLock);
+        }).join();
+        heldWhileSet.push_back(!free);
+    };
+    std::thread([&] { theme->SetMusic(); }).join();
     SoundLockGuard hold;
+    rig.buffer(0)->onSetVolume = nullptr;
+    EXPECT_TRUE(theme->music.load());
+    EXPECT_EQ(heldWhileSet, std::vector<bool>{true});
     EXPECT_EQ(rig.buffer(0)->volume, -752);
 }
 
@@ -354,8 +412,10 @@ TEST(SoundDevice, SeveralManagersShareOneMixer) {
         auto fourth = std::make_unique<CSoundManager>();
         auto fifth = std::make_unique<CSoundManager>();
         EXPECT_EQ(SoundManagers().count.load(), 4);
+        const soundtest::MixerPassMark mark;
         fifth->masterTarget = 0.0f;
-        Sleep(20);
+        ASSERT_TRUE(eventually([&] { return mark.reached(); }));
+        EXPECT_EQ(fifth->masterCurrent.load(), 1.0f);
         EXPECT_EQ(fifth->sfxCurrent.load(), 1.0f);
         ASSERT_NE(fifth->GetSound("take.wav"), nullptr);
         second.reset();

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/fixtures/fixture_files.h"
@@ -53,6 +52,30 @@ int peak(const std::vector<int16_t>& s, size_t from, size_t count) {
     return p;
 }
 
+constexpr double kRate = 44100.0;
+
+// The output's sample clock, in frames since the device opened (the file's frame index).
+uint64_t mixedFrames() {
+    return DirectSoundMixedFramesForTesting(SoundDevice().directSound);
+}
+
+// Polls a condition; the deadline only guards against a hang, it never decides a result.
+template <typename F>
+bool eventually(F&& condition) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        Sleep(5);
+    }
+    return true;
+}
+
+// What was played and the frames of the output clock between which the play call ran.
+struct Played {
+    Output out;
+    uint64_t calledFrom = 0, calledTo = 0;
+};
+
 class DiskOutput : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -62,54 +85,69 @@ protected:
     }
     void TearDown() override { setenv("SDL_AUDIODRIVER", "dummy", 1); }
 
-    // Plays one sound through a manager until it has ended, then a little silence.
-    Output play(const std::string& name, const std::string& file, float volume) {
+    // Plays one sound through a manager until it has ended, then 0.3 s more of output.
+    Played play(const std::string& name, const std::string& file, float volume) {
         fixtures::MemoryProvider provider;
         provider.add(name, file);
         zephra::filesystem::resetProviders();
         zephra::filesystem::registerProvider(&provider);
+        Played played;
         {
             CSoundManager manager;
             CSound* sound = manager.GetSound(name.c_str());
             EXPECT_NE(sound, nullptr);
+            EXPECT_NE(SoundDevice().directSound, nullptr);
             if (sound) {
+                played.calledFrom = mixedFrames();
                 EXPECT_NE(sound->Play(false, volume, 0.0f, 0.0f), nullptr);
-                auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                while (sound->CountPlaying() > 0 && std::chrono::steady_clock::now() < until) Sleep(5);
-                EXPECT_EQ(sound->CountPlaying(), 0u);
+                played.calledTo = mixedFrames();
+                EXPECT_TRUE(eventually([&] { return sound->CountPlaying() == 0; }));
             }
-            Sleep(300);
+            const uint64_t ended = mixedFrames();
+            EXPECT_TRUE(eventually([&] { return mixedFrames() >= ended + static_cast<uint64_t>(0.3 * kRate); }));
         }
         zephra::filesystem::unregisterProvider(&provider);
-        return readOutput(path_);
+        played.out = readOutput(path_);
+        // The output may open with silence of SDL's own before the first frame the layer
+        // mixed; the clock counts from that frame, so the file's frames are moved to it.
+        const uint64_t mixed = DirectSoundMixedFramesForTesting(nullptr);
+        EXPECT_GE(played.out.left.size(), mixed);
+        const size_t before = played.out.left.size() > mixed ? played.out.left.size() - mixed : 0;
+        played.out.left.erase(played.out.left.begin(), played.out.left.begin() + before);
+        played.out.right.erase(played.out.right.begin(), played.out.right.begin() + before);
+        return played;
     }
 
     fixtures::TempDir dir_;
     std::string path_;
 };
 
-// leadIn: the silence before the tone, from the output's opening (the play starts within a
-// callback of it); a stream starts after its first quarter second.
-void expectToneThenSilence(const Output& out, double hz, double seconds, int expectedPeak, double leadIn) {
-    size_t start = firstLoud(out.left, 200);
-    EXPECT_GE(start / 44100.0, leadIn);
-    EXPECT_LT(start / 44100.0, leadIn + 0.1);
+// leadIn: the silence the layer plays before the first samples once the buffer has started
+// (a stream plays its first quarter second as silence). The buffer starts at the first
+// frame mixed after the play call, which the output clock brackets.
+void expectToneThenSilence(const Played& played, double hz, double seconds, int expectedPeak, double leadIn) {
+    const Output& out = played.out;
+    const size_t start = firstLoud(out.left, 200);
+    const auto lead = static_cast<size_t>(leadIn * kRate);
+    EXPECT_GE(start, played.calledFrom + lead);
+    // A few frames for the wave to climb past the threshold.
+    EXPECT_LE(start, played.calledTo + lead + static_cast<size_t>(0.005 * kRate));
     ASSERT_LT(start, out.left.size());
-    const size_t window = static_cast<size_t>(0.4 * 44100);
-    ASSERT_GT(out.left.size(), start + static_cast<size_t>((seconds + 0.25) * 44100));
+    const size_t window = static_cast<size_t>(0.4 * kRate);
+    ASSERT_GT(out.left.size(), start + static_cast<size_t>((seconds + 0.25) * kRate));
     size_t from = start + 2205;
     EXPECT_NEAR(frequency(out.left, from, window), hz, hz * 0.02);
     EXPECT_NEAR(peak(out.left, from, window), expectedPeak, expectedPeak * 0.04);
     EXPECT_NEAR(peak(out.right, from, window), expectedPeak, expectedPeak * 0.04);
     // Nothing but silence once the sound is over.
-    size_t after = start + static_cast<size_t>((seconds + 0.02) * 44100);
+    size_t after = start + static_cast<size_t>((seconds + 0.02) * kRate);
     EXPECT_LT(peak(out.left, after, out.left.size() - after), 40);
     EXPECT_LT(peak(out.right, after, out.right.size() - after), 40);
 }
 
 TEST_F(DiskOutput, AWaveToneAtHalfVolume) {
     const std::string pcm = fixtures::sineTonePcm(22050, 16, 1, 441.0, 0.6, 0.5);
-    Output out = play("tone.wav", fixtures::waveFile(fixtures::WaveSpec{}, pcm), 0.5f);
+    Played out = play("tone.wav", fixtures::waveFile(fixtures::WaveSpec{}, pcm), 0.5f);
     // Volume 0.5 is 2500 x log10(0.5) hundredths of a decibel: an amplitude of 0.5^1.25.
     expectToneThenSilence(out, 441.0, 0.6, static_cast<int>(0.5 * std::pow(0.5, 1.25) * 32767), 0.0);
 }
@@ -120,19 +158,20 @@ TEST_F(DiskOutput, AnEightBitStereoWaveAtAnotherRate) {
     spec.bits = 8;
     spec.channels = 2;
     const std::string pcm = fixtures::sineTonePcm(11025, 8, 2, 315.0, 0.6, 0.5);
-    Output out = play("low.wav", fixtures::waveFile(spec, pcm), 1.0f);
+    Played out = play("low.wav", fixtures::waveFile(spec, pcm), 1.0f);
     expectToneThenSilence(out, 315.0, 0.6, static_cast<int>(0.5 * 127.0 / 128.0 * 32767), 0.0);
 }
 
 TEST_F(DiskOutput, AnOggToneStreamsToItsEnd) {
     const std::string pcm = fixtures::sineTonePcm(44100, 16, 2, 660.0, 1.0, 0.5);
-    Output out = play("tone.ogg", fixtures::oggVorbisFile(pcm, 2, 44100), 1.0f);
-    expectToneThenSilence(out, 660.0, 1.0, static_cast<int>(0.5 * 32767), 0.25);
+    Played played = play("tone.ogg", fixtures::oggVorbisFile(pcm, 2, 44100), 1.0f);
+    expectToneThenSilence(played, 660.0, 1.0, static_cast<int>(0.5 * 32767), 0.25);
     // The whole second arrived, the last quarter included.
-    size_t start = firstLoud(out.left, 200);
+    const std::vector<int16_t>& left = played.out.left;
+    size_t start = firstLoud(left, 200);
     size_t end = start;
-    for (size_t i = start; i < out.left.size(); ++i)
-        if (std::abs(out.left[i]) > 200) end = i;
+    for (size_t i = start; i < left.size(); ++i)
+        if (std::abs(left[i]) > 200) end = i;
     EXPECT_NEAR((end - start) / 44100.0, 1.0, 0.01);
 }
 
@@ -153,7 +192,9 @@ TEST_F(DiskOutput, PanAttenuatesTheFarSide) {
     b->Unlock(p, n, nullptr, 0);
     b->SetPan(-600);  // right side 6 dB down
     b->Play(0, 0, 0);
-    Sleep(700);
+    // A one-shot buffer stops at its end.
+    DWORD status = DSBSTATUS_PLAYING;
+    EXPECT_TRUE(eventually([&] { return b->GetStatus(&status) == DS_OK && !(status & DSBSTATUS_PLAYING); }));
     b->Release();
     device->Release();
     Output out = readOutput(path_);

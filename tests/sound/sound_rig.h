@@ -21,6 +21,15 @@ inline void recordReport(const char* op, const char* d1, const char*) {
     reports().push_back(std::string(op) + "|" + (d1 ? d1 : ""));
 }
 
+// A moment in the mixer's life: the mark asks the mixer for a pass, and reached() is true
+// once a pass that began after the mark has run to its end, so that pass saw everything
+// written before the mark. Afterwards the mixer sleeps until something needs it.
+struct MixerPassMark {
+    MixerPassMark() : begun(SoundDevice().passesBegun.load()) { SoundMixerWake(); }
+    bool reached() const { return SoundDevice().passesDone.load() > begun; }
+    uint32_t begun;
+};
+
 struct SoundRig {
     explicit SoundRig(bool device = true) : fake(device) {
         reports().clear();

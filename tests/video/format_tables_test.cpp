@@ -22,10 +22,27 @@ TEST(FormatTables, VertexFormatsBecomeFlexibleVertexFormats) {
     EXPECT_EQ(VertexFormatToFVF(1 | (7 << 5)), D3DFVF_XYZ | D3DFVF_TEX7);
 }
 
-TEST(FormatTables, PixelFormatsRoundTripAndUnknownsGive38) {
-    for (uint32_t i = 0; i < kPixelFormats; ++i) EXPECT_EQ(D3DFormatToPixelFormat(PixelFormatToD3D[i]), i);
-    EXPECT_EQ(D3DFormatToPixelFormat(D3DFMT_W11V11U10), 38u);
-    EXPECT_EQ(D3DFormatToPixelFormat(D3DFMT_INDEX16), 38u);
+TEST(FormatTables, PixelFormatsMapToDirect3DsNumbersAndUnknownsGive38) {
+    // Direct3D 8's D3DFORMAT values as documented (four-character codes little-endian),
+    // written out here rather than taken from the port's header.
+    constexpr auto fourCC = [](char a, char b, char c, char d) {
+        return static_cast<uint32_t>(static_cast<uint8_t>(a)) | static_cast<uint32_t>(static_cast<uint8_t>(b)) << 8 |
+               static_cast<uint32_t>(static_cast<uint8_t>(c)) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(d)) << 24;
+    };
+    const struct {
+        uint32_t engine, d3d;
+    } cases[] = {
+        {0, 20},  {1, 21},  {2, 22},  {3, 23},  {5, 25},  {6, 26},  {8, 28},  {11, 31},
+        {15, 50}, {16, 51}, {18, 60}, {24, fourCC('U', 'Y', 'V', 'Y')},
+        {26, fourCC('D', 'X', 'T', '1')}, {28, fourCC('D', 'X', 'T', '3')}, {30, fourCC('D', 'X', 'T', '5')},
+        {31, 70}, {32, 71}, {34, 75}, {37, 80}, {38, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(static_cast<uint32_t>(PixelFormatToD3D[c.engine]), c.d3d) << "engine format " << c.engine;
+        EXPECT_EQ(D3DFormatToPixelFormat(static_cast<D3DFORMAT>(c.d3d)), c.engine) << "D3D format " << c.d3d;
+    }
+    // Formats outside the table: W11V11U10 (65), INDEX16 (101), and a number no format has.
+    for (uint32_t d3d : {65u, 101u, 12345u}) EXPECT_EQ(D3DFormatToPixelFormat(static_cast<D3DFORMAT>(d3d)), 38u) << d3d;
 }
 
 TEST(FormatTables, StateValuesMapByKind) {
