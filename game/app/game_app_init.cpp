@@ -131,6 +131,8 @@ void CGameApp::Init() {
         CreateLetterboxTarget();
 
     GameGlobals::quitRequested = false;
+    GameGlobals::misclickCounter = 0;
+    GameGlobals::misclickPenaltyTimer = 0.0f;
     InitLogos();
 }
 
