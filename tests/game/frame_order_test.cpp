@@ -5,6 +5,9 @@
 
 #include "engine/gui/dialog_box.h"
 #include "engine/sound/sound_manager.h"
+#include "engine/video/render_target.h"
+#include "engine/video/sprite.h"
+#include "engine/video/texture_atlas.h"
 #include "game/app/game_wnd.h"
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
@@ -12,6 +15,7 @@
 #include "game/ui/game_localizer.h"
 #include "tests/fixtures/game_data_folder.h"
 #include "tests/fixtures/game_driver.h"
+#include "tests/fixtures/recording_device.h"
 #include "tests/game/game_recorders.h"
 
 namespace {
@@ -222,6 +226,53 @@ TEST_F(GameFrameTest, AnInactiveOrMinimisedWindowStopsTheFrame) {
         EXPECT_GT(hintTimer(), 0.0f) << row.message;
         EXPECT_EQ(GameGlobals::soundManager->masterTarget.load(), 1.0f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// In a letterboxed full screen the game draws into the letterbox target, which the second
+// pass then draws as one sprite onto the cleared back buffer.
+TEST(LetterboxPass, TheGameIsDrawnIntoTheTargetAndTheTargetOntoTheBackBuffer) {
+    fixtures::GameDataFolder data;
+    fixtures::GameDriver::Options options;
+    options.realDevice = false;
+    fixtures::GameDriver game(data.path(), options);
+    ASSERT_TRUE(game.ok());
+    auto* target = new zephra::video::RenderTarget(1024, 768);
+    target->setName("letterbox");
+    zephra::video::TextureAtlas* atlas = zephra::video::TextureAtlas::createForRenderTarget(target);
+    auto* sprite = new zephra::video::Sprite(atlas);
+    sprite->width = 768;
+    sprite->height = 768;
+    sprite->x = 128;
+    GameGlobals::letterboxTarget = target;
+    GameGlobals::letterboxAtlas = atlas;
+    GameGlobals::letterboxSprite = sprite;
+
+    fixtures::RecordingDevice* device = game.recordingDevice();
+    device->clearCalls();
+    game.tick();
+    Calls passes;
+    for (const std::string& call : device->calls)
+        if (call.rfind("setRenderTarget", 0) == 0 || call.rfind("clear", 0) == 0 || call.rfind("beginScene", 0) == 0 ||
+            call.rfind("endScene", 0) == 0 || call.rfind("drawPrimitiveUP", 0) == 0 ||
+            call.rfind("setTexture 0 letterbox", 0) == 0 || call.rfind("present", 0) == 0)
+            passes.push_back(call.rfind("present", 0) == 0 ? "present" : call);
+    const Calls expected = {
+        "setRenderTarget letterbox", "clear 3 00000000 1 0", "beginScene", "endScene",
+        "setRenderTarget null",      "clear 3 00000000 1 0", "beginScene", "setTexture 0 letterbox",
+        "drawPrimitiveUP 43 4 2 28", "endScene",             "present",
+    };
+    EXPECT_EQ(passes, expected);
+
+    GameGlobals::letterboxSprite = nullptr;
+    GameGlobals::letterboxAtlas = nullptr;
+    GameGlobals::letterboxTarget = nullptr;
+    delete sprite;
+    delete atlas;
+    target->release();
 }
 
 }  // namespace
