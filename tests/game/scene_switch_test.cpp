@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui/dialog_box.h"
 #include "engine/sound/sound_manager.h"
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
 #include "game/app/not_yet_built.h"
 #include "game/script/script_call_args.h"
 #include "game/script/script_system.h"
+#include "game/ui/game_localizer.h"
 #include "tests/fixtures/game_data_folder.h"
 #include "tests/fixtures/game_driver.h"
 #include "tests/fixtures/ogg_writer.h"
@@ -214,6 +216,41 @@ TEST_F(SceneSwitchTest, ScriptsSwitchScenesFromInsideTheirOwnEvents) {
     EXPECT_EQ(GameGlobals::state, GameState::MainMenu);
     EXPECT_EQ(GameGlobals::currentScene, nullptr);
     game->ticks(2);
+}
+
+}  // namespace
+
+namespace {
+
+// A pressed message-box button sounds in the menu and in game; in the menu the answer
+// itself is left to the menu.
+TEST_F(SceneSwitchTest, AMessageBoxAnswerSoundsTheButton) {
+    start();
+    struct Row {
+        bool inGame;
+        SDL_Keycode key;
+    };
+    for (const Row row : {Row{false, SDLK_RETURN}, Row{true, SDLK_ESCAPE}}) {
+        if (row.inGame) CGameApp::StartScene("scene00", nullptr);
+        ASSERT_FALSE(soundLoaded("button.ogg"));
+        CDialogBox* box = GameGlobals::messageBox;
+        box->setYesNo(CGameLocalizer::Localize("mb_text_exit"));
+        box->setVisible(true);
+        game->key(row.key);
+        game->tick();
+        EXPECT_TRUE(soundLoaded("button.ogg")) << row.inGame;
+        EXPECT_FALSE(GameGlobals::quitRequested);
+        EXPECT_NE(GameGlobals::mainWindow, nullptr);
+        EXPECT_EQ(box->visible != 0, !row.inGame) << row.inGame;
+        box->setVisible(false);
+    }
+}
+
+TEST_F(SceneSwitchTest, TheMenuStateUpdatesAndDrawsTheMenu) {
+    start();
+    log.calls.clear();
+    game->tick();
+    EXPECT_EQ(log.calls, (Calls{"cursor.update", "menu.Update", "menu.Render", "cursor.draw"}));
 }
 
 }  // namespace
