@@ -26,9 +26,7 @@ using Calls = std::vector<std::string>;
 class GameFrameTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fixtures::GameDriver::Options options;
-        options.realDevice = false;
-        game = std::make_unique<fixtures::GameDriver>(data.path(), options);
+        game = std::make_unique<fixtures::GameDriver>(data.path(), fixtures::GameDriver::Options::recording());
         ASSERT_TRUE(game->ok());
         gametest::installRecorders(&log);
         game->tick();  // past the logos: there are none
@@ -236,9 +234,7 @@ namespace {
 // pass then draws as one sprite onto the cleared back buffer.
 TEST(LetterboxPass, TheGameIsDrawnIntoTheTargetAndTheTargetOntoTheBackBuffer) {
     fixtures::GameDataFolder data;
-    fixtures::GameDriver::Options options;
-    options.realDevice = false;
-    fixtures::GameDriver game(data.path(), options);
+    fixtures::GameDriver game(data.path(), fixtures::GameDriver::Options::recording());
     ASSERT_TRUE(game.ok());
     auto* target = new zephra::video::RenderTarget(1024, 768);
     target->setName("letterbox");

@@ -39,10 +39,12 @@ private:
     CallLog* log_;
 };
 
+// A window of the frame; the base is built from the arguments after the log.
 template <class Base>
 class RecordingWindow : public Base {
 public:
-    RecordingWindow(const char* label, CallLog* log) : label_(label), log_(log) {}
+    template <class... Args>
+    RecordingWindow(const char* label, CallLog* log, Args... args) : Base(args...), label_(label), log_(log) {}
     bool update(float) override {
         log_->add(label_ + ".update");
         return fires;
@@ -56,21 +58,7 @@ private:
     CallLog* log_;
 };
 
-class RecordingCloseUpWindow : public CGuiWindow {
-public:
-    RecordingCloseUpWindow(const char* label, CallLog* log) : CGuiWindow(""), label_(label), log_(log) {}
-    bool update(float) override {
-        log_->add(label_ + ".update");
-        return fires;
-    }
-    void render() override { log_->add(label_ + ".render"); }
-
-    bool fires = false;
-
-private:
-    std::string label_;
-    CallLog* log_;
-};
+using RecordingCloseUpWindow = RecordingWindow<CGuiWindow>;
 
 class RecordingPanel : public nl::InventoryPresenter {
 public:
@@ -142,9 +130,9 @@ inline void installRecorders(CallLog* log) {
     delete GameGlobals::hintDisplay;
     GameGlobals::hintDisplay = new RecordingHints(log);
     delete GameGlobals::closeUpWindow;
-    GameGlobals::closeUpWindow = new RecordingCloseUpWindow("closeup", log);
+    GameGlobals::closeUpWindow = new RecordingCloseUpWindow("closeup", log, "");
     delete GameGlobals::miniCloseUpWindow;
-    GameGlobals::miniCloseUpWindow = new RecordingCloseUpWindow("minicloseup", log);
+    GameGlobals::miniCloseUpWindow = new RecordingCloseUpWindow("minicloseup", log, "");
     delete GameGlobals::cursor;
     GameGlobals::cursor = new RecordingCursor(log);
     delete GameGlobals::menuSystem;

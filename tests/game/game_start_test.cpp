@@ -25,13 +25,6 @@ namespace inifile = zephra::app::inifile;
 
 namespace {
 
-fixtures::GameDriver::Options recordingOptions(std::map<std::string, std::string> settings = {}) {
-    fixtures::GameDriver::Options options;
-    options.realDevice = false;
-    options.settings = std::move(settings);
-    return options;
-}
-
 std::string windowTitle() {
     SDL_Window* window = Win32SdlWindow(GameGlobals::mainWindow->handle());
     return window ? SDL_GetWindowTitle(window) : "";
@@ -45,7 +38,7 @@ TEST(GameStart, TheWindowTitleIsTheApplicationsName) {
     for (const Row row : {Row{true, "Nightloom"}, Row{false, "< NOT LOCALIZED >"}}) {
         fixtures::GameDataFolder data;
         if (!row.withName) data.writeStrings({{"mb_btn_yes", "Yes"}});
-        fixtures::GameDriver game(data.path(), recordingOptions());
+        fixtures::GameDriver game(data.path(), fixtures::GameDriver::Options::recording());
         ASSERT_TRUE(game.ok());
         EXPECT_EQ(windowTitle(), row.title);
     }
@@ -61,7 +54,7 @@ TEST(GameStart, TheVolumesComeFromTheSettings) {
                         {"loud", 0.0f}, {"nan", 0.0f}, {"", 0.0f}};
     for (const Row& row : rows) {
         fixtures::GameDataFolder data;
-        fixtures::GameDriver game(data.path(), recordingOptions({{"snd_volume", row.value}, {"mus_volume", row.value}}));
+        fixtures::GameDriver game(data.path(), fixtures::GameDriver::Options::recording({{"snd_volume", row.value}, {"mus_volume", row.value}}));
         ASSERT_TRUE(game.ok());
         EXPECT_FLOAT_EQ(GameGlobals::soundManager->sfxTarget.load(), row.volume) << row.value;
         EXPECT_FLOAT_EQ(GameGlobals::soundManager->musicTarget.load(), row.volume) << row.value;
@@ -80,7 +73,7 @@ TEST(GameStart, TheGameCursorSettingIsReadAndWrittenBack) {
                         {"false", true, "false"}, {"", true, "false"}};
     for (const Row& row : rows) {
         fixtures::GameDataFolder data;
-        fixtures::GameDriver game(data.path(), recordingOptions({{"game_cursor", row.value}}));
+        fixtures::GameDriver game(data.path(), fixtures::GameDriver::Options::recording({{"game_cursor", row.value}}));
         ASSERT_TRUE(game.ok());
         EXPECT_EQ(GameGlobals::cursor->useSystemCursor, row.systemCursor) << row.value;
         EXPECT_STREQ(inifile::getString("game_cursor"), row.written) << row.value;
@@ -93,7 +86,7 @@ TEST(GameStart, TheGameCursorSettingIsReadAndWrittenBack) {
 
 TEST(GameStart, EverythingIsInPlaceAfterTheStart) {
     fixtures::GameDataFolder data;
-    fixtures::GameDriver game(data.path(), recordingOptions());
+    fixtures::GameDriver game(data.path(), fixtures::GameDriver::Options::recording());
     ASSERT_TRUE(game.ok());
     // A save file that names no profile still leaves one current.
     EXPECT_EQ(CGameApp::GetCurrentPlayer(), &CGameApp::GetPlayers()[0]);
@@ -115,7 +108,7 @@ TEST(GameStart, EverythingIsInPlaceAfterTheStart) {
 // The first shutdown leaves every member empty; a second finds nothing to do.
 TEST(GameStart, ShutdownTwiceDoesNothingTheSecondTime) {
     fixtures::GameDataFolder data;
-    fixtures::GameDriver game(data.path(), recordingOptions());
+    fixtures::GameDriver game(data.path(), fixtures::GameDriver::Options::recording());
     ASSERT_TRUE(game.ok());
     CGameApp::StartScene("scene01", nullptr);
     CGameApp::Shutdown();

@@ -17,9 +17,7 @@ constexpr float kStep = 1.0f / 32.0f;
 class MisclickPenaltyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        fixtures::GameDriver::Options options;
-        options.realDevice = false;
-        game = std::make_unique<fixtures::GameDriver>(data.path(), options);
+        game = std::make_unique<fixtures::GameDriver>(data.path(), fixtures::GameDriver::Options::recording());
         ASSERT_TRUE(game->ok());
         game->tick();
     }

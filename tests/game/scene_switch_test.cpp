@@ -60,9 +60,7 @@ protected:
         data.write("menu.ogg", shortOgg());
         data.write("button.ogg", shortOgg());
         data.writeScript(script);
-        fixtures::GameDriver::Options options;
-        options.realDevice = false;
-        game = std::make_unique<fixtures::GameDriver>(data.path(), options);
+        game = std::make_unique<fixtures::GameDriver>(data.path(), fixtures::GameDriver::Options::recording());
         ASSERT_TRUE(game->ok());
         CScriptSystem::RegisterFunctions(kSwitchBindings, 3);
         gametest::installRecorders(&log);
