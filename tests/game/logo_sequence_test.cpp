@@ -9,6 +9,8 @@
 #include "game/app/game_globals.h"
 #include "tests/fixtures/game_data_folder.h"
 #include "tests/fixtures/game_driver.h"
+#include "tests/fixtures/image_writers.h"
+#include "tests/render/golden_png.h"
 #include "tests/game/game_recorders.h"
 
 namespace {
@@ -153,6 +155,27 @@ TEST(LogoSequence, PlacesFollowByteOrderOfTheNames) {
         ASSERT_NE(sprite->atlas->texture(), nullptr);
         EXPECT_STREQ(sprite->atlas->texture()->name(), expected[place]) << place;
     }
+}
+
+// The logo screen a second into the first logo, through the real device: the picture at
+// full strength in the middle of a black screen. Stored at a quarter of its size.
+TEST(LogoSequence, TheLogoScreenMatchesItsGoldenPicture) {
+    fixtures::GameDataFolder data;
+    data.write("logo/logo.jpg", fixtures::writeJpeg(256, 128, 3, fixtures::patternRgb(256, 128, 3), false));
+    fixtures::GameDriver game(data.path());
+    ASSERT_TRUE(game.ok());
+    game.ticks(32, kStep);
+    ASSERT_EQ(alphaOf(0), 255);
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels = game.readBack(&width, &height);
+    ASSERT_EQ(width, 1024);
+    ASSERT_EQ(height, 768);
+    GoldenImage picture;
+    picture.width = width / 4;
+    picture.height = height / 4;
+    for (int y = 0; y < height; y += 4)
+        for (int x = 0; x < width; x += 4) picture.pixels.push_back(pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFFu);
+    EXPECT_EQ(CompareWithGolden(picture, "logo_screen", 8), "");
 }
 
 }  // namespace
