@@ -12,7 +12,7 @@ struct PlayerRecord;
 namespace zephra::video {
 class RenderTarget;
 class TextureAtlas;
-class Sprite;
+struct Sprite;
 }  // namespace zephra::video
 namespace nl {
 class Scene;
