@@ -61,20 +61,9 @@ void openGameMenu() {
         button->flags &= static_cast<uint8_t>(~(kCtrlHidden | kCtrlDisabled));
 }
 
-void updateInGame(float dt) {
-    CDialogBox* box = GameGlobals::messageBox;
-    if (isShowing(box)) {
-        if (box->update(dt) && box->getPressedButton()) {
-            CGameApp::OnGameMessageBox(box->getPressedButton());
-            gameapp::playInterfaceSound("button.ogg");
-        }
-        return;
-    }
-    if (isShowing(GameGlobals::gameMenu)) {
-        GameGlobals::gameMenu->update(dt);
-        return;
-    }
-
+// The play itself, in its order. A step whose script event switched the scene ends it: the
+// steps left belonged to the scene that was running.
+void updatePlay(float dt) {
     const uint32_t generation = GameGlobals::sceneGeneration;
     if (GameGlobals::dialogSystem) GameGlobals::dialogSystem->update(dt);
     if (sceneSwitchedSince(generation)) return;
@@ -92,6 +81,23 @@ void updateInGame(float dt) {
     if (GameGlobals::currentScene) GameGlobals::currentScene->update(dt);
     if (sceneSwitchedSince(generation)) return;
     if (zephra::input::keyboard::wasPressed(VK_ESCAPE)) openGameMenu();
+}
+
+void updateInGame(float dt) {
+    CDialogBox* box = GameGlobals::messageBox;
+    if (isShowing(box)) {
+        if (box->update(dt) && box->getPressedButton()) {
+            CGameApp::OnGameMessageBox(box->getPressedButton());
+            gameapp::playInterfaceSound("button.ogg");
+        }
+        return;
+    }
+    if (isShowing(GameGlobals::gameMenu)) {
+        GameGlobals::gameMenu->update(dt);
+        return;
+    }
+    updatePlay(dt);
+    // Also after a switch: what the switch changed in the profile is kept at once.
     CGameApp::SavePlayers();
 }
 

@@ -272,3 +272,49 @@ TEST(LetterboxPass, TheGameIsDrawnIntoTheTargetAndTheTargetOntoTheBackBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A scene whose update leaves for another scene, as a script event answered with
+// StartScene or FinishGame does.
+class SwitchingScene : public gametest::RecordingScene {
+public:
+    SwitchingScene(gametest::CallLog* log, const char* target) : RecordingScene("scene00", log), target_(target) {}
+    void update(float dt) override {
+        RecordingScene::update(dt);
+        if (target_) CGameApp::StartScene(target_, nullptr);
+        else CGameApp::FinishGame();
+    }
+
+private:
+    const char* target_;
+};
+
+// What is left of the frame after the switch belonged to the old scene: Escape opens no
+// menu over the new one; the profile is still saved with what the switch changed.
+TEST(SceneSwitchInTheFrame, TheRestOfTheUpdateStopsAndTheProfileIsSaved) {
+    for (const char* target : {"scene01", static_cast<const char*>(nullptr)}) {
+        gametest::CallLog log;
+        fixtures::GameDataFolder data;
+        fixtures::GameDriver game(data.path(), fixtures::GameDriver::Options::recording());
+        ASSERT_TRUE(game.ok());
+        gametest::installRecorders(&log);
+        delete GameGlobals::scenes[0];
+        GameGlobals::scenes[0] = new SwitchingScene(&log, target);
+        game.tick();
+        CGameApp::StartScene("scene00", nullptr);
+        GameGlobals::currentPlayer->changed = 0;
+
+        game.key(SDLK_ESCAPE);
+        game.tick();
+        const char* name = target ? target : "menu";
+        EXPECT_FALSE(GameGlobals::gameMenu->visible) << name;
+        EXPECT_EQ(GameGlobals::currentPlayer->changed, 0) << name;
+        EXPECT_EQ(GameGlobals::state, target ? GameState::InGame : GameState::MainMenu) << name;
+        if (!target) {
+            EXPECT_EQ(GameGlobals::currentPlayer->finished, 1);
+        }
+    }
+}
+
+}  // namespace
