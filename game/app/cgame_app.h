@@ -6,6 +6,7 @@ class CGuiWindow;
 class CDialogBox;
 class CInventory;
 class HintDisplay;
+struct PlayerRecord;
 namespace nl {
 class Scene;
 class Cursor;
@@ -57,6 +58,14 @@ public:
     static CDialogBox* GetMessageBox();
     static nl::GameMenu* GetGameMenu();
     static HintDisplay* GetHintDisplay();
+
+    // The six player profiles and the save file.
+    static void LoadPlayers();
+    static void SavePlayers();
+    static PlayerRecord* GetPlayers();
+    static PlayerRecord* GetCurrentPlayer();
+    static void SetCurrentPlayer(int32_t index);
+    static int32_t GetMaxPlayers() { return 6; }
 
     // Shows the main window with the program's icon, its client area 1024 x 768 and
     // centred in the desktop work area.

@@ -8,6 +8,7 @@
 #include "engine/core/report_error.h"
 #include "engine/filesystem/bounded_reader.h"
 #include "engine/filesystem/file.h"
+#include "game/app/game_globals.h"
 #include "game/script/script_call_args.h"
 
 namespace {
@@ -235,8 +236,11 @@ void CScriptSystem::UpdateDelayedCalls(float dt) {
         if (i != last) slot = static_cast<DelayedCallSlot&&>(queue_.slots[last]);
         --queue_.count;
     }
-    // Collected from the highest position down; they run from the lowest up.
-    for (int k = dueCount - 1; k >= 0; --k) Call(due[k].functionName.c_str(), due[k].args, due[k].argCount);
+    // Collected from the highest position down; they run from the lowest up. A call that
+    // switched the scene took the others' scene with it: they are dropped unrun.
+    const uint32_t generation = GameGlobals::sceneGeneration;
+    for (int k = dueCount - 1; k >= 0 && GameGlobals::sceneGeneration == generation; --k)
+        Call(due[k].functionName.c_str(), due[k].args, due[k].argCount);
 }
 
 void CScriptSystem::ClearDelayedCalls() {

@@ -242,9 +242,23 @@ HMODULE GetModuleHandleW(LPCWSTR name) {
     return name ? nullptr : self;
 }
 
+namespace {
+std::string g_moduleFileNameForTesting;
+}  // namespace
+
+void Win32SetModuleFileNameForTesting(const char* path) {
+    g_moduleFileNameForTesting = path ? path : "";
+}
+
 DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
     char path[4096];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    ssize_t n = 0;
+    if (!g_moduleFileNameForTesting.empty() && g_moduleFileNameForTesting.size() < sizeof path) {
+        n = static_cast<ssize_t>(g_moduleFileNameForTesting.size());
+        std::memcpy(path, g_moduleFileNameForTesting.data(), g_moduleFileNameForTesting.size());
+    } else {
+        n = readlink("/proc/self/exe", path, sizeof path - 1);
+    }
     if (n <= 0 || !buffer || size == 0) return 0;
     path[n] = 0;
     std::u16string wide = Win32Wide(path);

@@ -49,3 +49,6 @@ void OutputDebugStringA(LPCSTR text);
 
 // Test hook: a timer offset, so the 32-bit wrap of timeGetTime can be reached.
 void Win32SetTimerOffsetForTesting(DWORD offset);
+// Test hook: GetModuleFileNameW reports this UTF-8 path instead of the program's own; null
+// gives the program's own again.
+void Win32SetModuleFileNameForTesting(const char* path);

@@ -1,3 +1,4 @@
+#include "game/app/game_globals.h"
 #include "tests/script/script_test_support.h"
 
 using scripttest::ScriptTest;
@@ -33,6 +34,12 @@ protected:
 
     static int clearQueue(lua_State*) {
         CScriptSystem::ClearDelayedCalls();
+        return 0;
+    }
+
+    // What every scene unload and start does to the scene generation.
+    static int switchScene(lua_State*) {
+        ++GameGlobals::sceneGeneration;
         return 0;
     }
 
@@ -202,4 +209,18 @@ TEST_F(DelayedCallTest, CloseDropsPendingCalls) {
     run(kLogger);
     frame(2.0f);
     EXPECT_EQ(takeLog(), "");
+}
+
+// A due call that switches the scene takes the scene of the calls due with it along: they
+// are dropped unrun, while calls queued by the new scene wait for their own time.
+TEST_F(DelayedCallTest, ASceneSwitchStopsTheRunOfDueCalls) {
+    const ScriptBinding rows[] = {{"SwitchScene", &switchScene}, {nullptr, nullptr}};
+    CScriptSystem::RegisterFunctions(rows, 2);
+    run("function switcher() a() SwitchScene() DelayedCall(0.5, 'c') end");
+    run("DelayedCall(0.1, 'b') DelayedCall(0.1, 'switcher') DelayedCall(0.1, 'd') DelayedCall(2, 'e')");
+    frame(0.2f);
+    EXPECT_EQ(takeLog(), "b() a()");
+    EXPECT_EQ(queuedNames(), (std::vector<std::string>{"e", "c"}));
+    frame(0.5f);
+    EXPECT_EQ(takeLog(), "c()");
 }
