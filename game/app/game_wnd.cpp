@@ -3,6 +3,7 @@
 #include "engine/gui/dialog_box.h"
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
+#include "game/app/letterbox_mouse_driver.h"
 #include "game/ui/game_localizer.h"
 
 namespace mouse = zephra::input::mouse;
@@ -48,7 +49,7 @@ LRESULT CGameWnd::handleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE: {
         if (mouseDriver_) mouseDriver_->release();
-        mouseDriver_ = new mouse::DriverWin32(handle_);
+        mouseDriver_ = new LetterboxMouseDriver(handle_);
         mouse::reset();
         mouse::setDriver(mouseDriver_);
         int width = 0, height = 0;

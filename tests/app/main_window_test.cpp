@@ -208,7 +208,8 @@ TEST_F(MainWindowTest, LetterboxedFrameGolden) {
 }
 
 // On a 16:9 display the whole back buffer is stretched over the screen, so the letterbox gives
-// a 4:3 picture with equal bars, and a click lands on the back-buffer pixel shown under it.
+// a 4:3 picture with equal bars, and a click reads as the game's pixel drawn under it (held at
+// the picture's edge over the bars).
 TEST_F(MainWindowTest, OnA16By9DisplayThePictureIs4By3AndClicksLandWhereItIsDrawn) {
     // Small enough for the headless window's surface, which keeps its first size.
     const int dw = 960, dh = 540;
@@ -233,9 +234,10 @@ TEST_F(MainWindowTest, OnA16By9DisplayThePictureIs4By3AndClicksLandWhereItIsDraw
 
     struct Click {
         int x, y;      // display pixels
-        int cx, cy;    // back-buffer pixels
+        int cx, cy;    // the game's pixels in its letterboxed picture
     };
-    const Click clicks[] = {{480, 270, 512, 384}, {120, 0, 128, 0}, {839, 539, 894, 766}, {959, 539, 1022, 766}};
+    const Click clicks[] = {{480, 270, 512, 384}, {120, 0, 0, 0},       {839, 539, 1021, 766},
+                            {959, 539, 1023, 766}, {10, 100, 0, 142}};
     for (const Click& c : clicks) {
         SDL_Event e{};
         e.type = SDL_MOUSEBUTTONDOWN;
