@@ -8,4 +8,12 @@ NL_FUZZ_SEEDS(fuzz_settings) {
 NL_FUZZ_SEEDS(fuzz_csv) {
     out.push_back("\xEF\xBB\xBFkey;text\r\napp_name;\"Night \"\"loom\"\"\"\r\nmenu_sound;Sound\r\n");
     out.push_back("a;b;c\r\n\"multi\r\nline\";;x\r\nab\"cd\";e");
+    // A grid far beyond the cell cap from 90 KB of separators and line ends.
+    std::string grid(30000, ';');
+    for (int i = 0; i < 30000; ++i) grid += "\r\n";
+    out.push_back(grid);
+    // A megabyte of escaped quotes in one cell.
+    std::string quotes = "\"";
+    quotes.append(1024 * 1024 - 2, '"');
+    out.push_back(quotes + "\"");
 }
