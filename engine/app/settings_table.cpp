@@ -45,11 +45,6 @@ bool nextToken(const char* line, uint32_t length, uint32_t* pos, const char** st
     return true;
 }
 
-void formatLine(const SettingsEntry& e, FixedString<512>& line) {
-    if (needsQuotes(e)) line.format("%s\t= \"%s\"\r\n", e.key.text, e.value.text);
-    else line.format("%s\t= %s\r\n", e.key.text, e.value.text);
-}
-
 }  // namespace
 
 SettingsTable::Node* find(const char* key) {
@@ -98,6 +93,21 @@ const char* getString(const char* key) {
 bool needsQuotes(const SettingsEntry& entry) {
     if (entry.value.length == 0) return true;
     return std::strpbrk(entry.value.text, " \t\r\n=;") != nullptr;
+}
+
+// A key read from a quoted token may hold separators or start with ';' or '[': written bare
+// it would come back as another key or as a comment or section line, so it is quoted.
+bool keyNeedsQuotes(const SettingsEntry& entry) {
+    if (entry.key.length == 0 || entry.key.text[0] == '[') return true;
+    return std::strpbrk(entry.key.text, " \t\r\n=;") != nullptr;
+}
+
+void formatLine(const SettingsEntry& e, FixedString<512>& line) {
+    const bool quoteKey = keyNeedsQuotes(e), quoteValue = needsQuotes(e);
+    if (quoteKey && quoteValue) line.format("\"%s\"\t= \"%s\"\r\n", e.key.text, e.value.text);
+    else if (quoteKey) line.format("\"%s\"\t= %s\r\n", e.key.text, e.value.text);
+    else if (quoteValue) line.format("%s\t= \"%s\"\r\n", e.key.text, e.value.text);
+    else line.format("%s\t= %s\r\n", e.key.text, e.value.text);
 }
 
 bool parseLine(const char* line, uint32_t length) {
