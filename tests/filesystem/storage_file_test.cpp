@@ -2,6 +2,10 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/filesystem/storage_file.h"
 #include "tests/fixtures/fixture_files.h"
@@ -25,6 +29,29 @@ TEST(StorageFile, FolderIsNotAFile) {
     fixtures::TempDir dir;
     StorageFile folder(dir.path().c_str(), nullptr);
     EXPECT_FALSE(folder.open());
+}
+
+// Whatever stands at a file's place (a FIFO with no writer or reader, a device, a link to
+// either) is refused in every mode at once, without waiting on it, and left as it was.
+TEST(StorageFile, OnlyRegularFilesOpenAndNothingWaits) {
+    fixtures::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("game.ini").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(dir.file("game.ini").c_str(), dir.file("strings.csv").c_str()), 0);
+    std::vector<std::string> paths = {dir.file("game.ini"), dir.file("strings.csv"), dir.path()};
+    struct stat devNull;
+    if (stat("/dev/null", &devNull) == 0 && S_ISCHR(devNull.st_mode)) paths.push_back("/dev/null");
+    for (const std::string& path : paths) {
+        for (int mode = 1; mode <= 6; ++mode) {
+            SCOPED_TRACE(path + " in mode " + std::to_string(mode));
+            StorageFile file(path.c_str(), nullptr);
+            EXPECT_EQ(file.size(), 0u);
+            EXPECT_FALSE(file.open(mode));
+            EXPECT_FALSE(file.isOpen());
+        }
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("game.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(StorageFile, ShortReadAtTheEndIsTrueButNotExact) {
