@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/filesystem/file_replace.h"
 #include "engine/filesystem/storage_file.h"
 #include "tests/fixtures/fixture_files.h"
 
@@ -141,4 +142,25 @@ TEST(StorageFile, OpeningAgainReplacesTheHandle) {
     EXPECT_TRUE(file.close());
     EXPECT_FALSE(file.close());
     EXPECT_EQ(fixtures::readFile(dir.file("g.ini")), "new");
+}
+
+// The new file takes the old one's place whole; without a new file the old one stays.
+TEST(ReplaceFile, MovesTheNewFileInOrLeavesTheOldOne) {
+    fixtures::TempDir dir;
+    const std::string target = dir.file("game.ini"), fresh = dir.file("game.ini.tmp");
+    ASSERT_TRUE(fixtures::writeFile(target, "old"));
+    EXPECT_FALSE(zephra::filesystem::replaceFile(fresh.c_str(), target.c_str()));
+    EXPECT_EQ(fixtures::readFile(target), "old");
+    ASSERT_TRUE(fixtures::writeFile(fresh, "new"));
+    EXPECT_TRUE(zephra::filesystem::replaceFile(fresh.c_str(), target.c_str()));
+    EXPECT_EQ(fixtures::readFile(target), "new");
+    EXPECT_FALSE(fixtures::fileExists(fresh));
+    // A bare name is replaced in the working folder, which is flushed as its folder.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_TRUE(fixtures::writeFile(fresh, "newer"));
+    EXPECT_TRUE(zephra::filesystem::replaceFile("game.ini.tmp", "game.ini"));
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(fixtures::readFile(target), "newer");
 }
