@@ -29,7 +29,8 @@ for t in $targets; do
   echo "-- $t (${seconds}s)"
   log=$build/fuzz-$t.log
   status=0
-  "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$corpus/$t" 2>"$log" \
+  "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 -artifact_prefix="$build/" \
+    "$corpus/$t" 2>"$log" \
     || status=$?
   if [ "$status" -ne 0 ] || grep -Eq 'ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|ERROR: libFuzzer' "$log"; then
     tail -50 "$log"

@@ -23,9 +23,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     zephra::filesystem::BoundedReader in(data, size);
     MeshGeometry* geometry = CMshReader::parse(in, "fuzz.msh");
     if (!geometry) return 0;
-    volatile uint32_t sum = 0;
+    uint32_t sum = 0;
     if (geometry->indexBuffer)
         for (uint32_t i = 0; i < geometry->indexBuffer->count(); ++i) sum += geometry->indexBuffer->data()[i];
+    volatile uint32_t sink = sum;  // every index is read
+    (void)sink;
     // Every part the reader lets through draws inside its buffers.
     const uint64_t vertices = geometry->vertexBuffer->count();
     for (const MeshPart& part : geometry->parts) {

@@ -5,6 +5,7 @@ NL_FUZZ_SEEDS(fuzz_settings) {
     out.push_back("; comment\r\n[section]\r\n  name = \"a b; c\" ; trailing\n\rkey_only\r\r\"quoted key\" = x\"y\n");
     // Keys that read back only when written quoted.
     out.push_back(" \";not a comment\" = 1\r\n  [not_a_section = 2\r\n\"\" = empty key\r\n\"a=b\"\t= \"\"\r\n");
+    out.push_back("  [bare\"quote = 2\r\n");
 }
 
 NL_FUZZ_SEEDS(fuzz_csv) {

@@ -115,9 +115,9 @@ TEST_F(SettingsTest, RoundTripKeepsUnknownKeysQuotesAndEmptyValues) {
     EXPECT_EQ(value("snd_volume"), "0.3");
 }
 
-// Keys that only a quoted token gives (blanks, separators, a leading ';' or '[', nothing at
-// all) are written quoted, so that each comes back as itself and not as another key, a
-// comment or a section line.
+// Keys that only a quoted token gives (blanks, separators, a leading ';', nothing at
+// all) are written quoted, and a key starting with '[' after a blank, so that each comes
+// back as itself and not as another key, a comment or a section line.
 TEST_F(SettingsTest, KeysThatNeedQuotesReadBack) {
     struct Case {
         const char* key;
@@ -130,6 +130,8 @@ TEST_F(SettingsTest, KeysThatNeedQuotesReadBack) {
         {"tab\there", "\"tab\there\"\t= v\r\n"},
         {"", "\"\"\t= v\r\n"},
         {"plain[", "plain[\t= v\r\n"},
+        {"[bare", " [bare\t= v\r\n"},
+        {"[with\"quote", " [with\"quote\t= v\r\n"},
         {"quote\"inside", "quote\"inside\t= v\r\n"},
     };
     for (const Case& c : cases) {
