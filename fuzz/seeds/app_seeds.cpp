@@ -15,8 +15,9 @@ NL_FUZZ_SEEDS(fuzz_csv) {
     std::string grid(30000, ';');
     for (int i = 0; i < 30000; ++i) grid += "\r\n";
     out.push_back(grid);
-    // A megabyte of escaped quotes in one cell.
+    // One cell of nothing but escaped quotes (kept below the grid's size, so that the
+    // largest seed, which sets how long the fuzzer's inputs grow, stays near 90 KB).
     std::string quotes = "\"";
-    quotes.append(1024 * 1024 - 2, '"');
+    quotes.append(64 * 1024 - 2, '"');
     out.push_back(quotes + "\"");
 }
