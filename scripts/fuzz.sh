@@ -17,10 +17,28 @@ fi
 corpus=$build/corpus
 rm -rf "$corpus"
 "$build/fuzz/nl_fuzz_seeds" "$corpus"
+# Every report counts: undefined behaviour halts, leaks are looked for (with the system
+# libraries' own suppressed), and a log that holds any sanitizer report fails the run even
+# when the target's exit status does not say so.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+failed=0
 for t in $targets; do
   mkdir -p "$corpus/$t"
   echo "-- $t (${seconds}s)"
-  "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$corpus/$t" 2>"$build/fuzz-$t.log" \
-    || { tail -50 "$build/fuzz-$t.log"; exit 1; }
+  log=$build/fuzz-$t.log
+  status=0
+  "$build/fuzz/$t" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 -artifact_prefix="$build/" \
+    "$corpus/$t" 2>"$log" \
+    || status=$?
+  if [ "$status" -ne 0 ] || grep -Eq 'ERROR: (Address|Leak|Memory|Thread)Sanitizer|runtime error:|SUMMARY: [A-Za-z]*Sanitizer|ERROR: libFuzzer' "$log"; then
+    tail -50 "$log"
+    echo "fuzz: $t failed (exit $status); its log is $log"
+    failed=1
+  fi
 done
+if [ "$failed" -ne 0 ]; then
+  exit 1
+fi
 echo "fuzz: all targets ran clean"

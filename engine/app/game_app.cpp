@@ -1,5 +1,6 @@
 #include "engine/app/game_app.h"
 
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <ctime>
@@ -94,13 +95,21 @@ SingleInstanceLock::SingleInstanceLock() {
     HANDLE existing = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, u"Nightloom");
     if (existing) {
         CloseHandle(existing);
+        anotherCopy_ = true;
         return;
     }
     HANDLE created = CreateMutexW(nullptr, TRUE, u"Nightloom");
-    if (!created) return;
+    if (!created) {
+        // Nothing says another copy runs: refusing to start would lock the player out for
+        // good (a lock file nobody can replace), so the run goes on without the guard.
+        std::fprintf(stderr, "Nightloom: the single-instance lock can't be made (error %lu); starting anyway.\n",
+                     static_cast<unsigned long>(GetLastError()));
+        return;
+    }
     // Another copy may have created it between the two calls: it runs, this one does not.
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         CloseHandle(created);
+        anotherCopy_ = true;
         return;
     }
     mutex_ = created;
@@ -127,7 +136,7 @@ int RunGameApp() {
 
 bool GameApp::run() {
     SingleInstanceLock lock;
-    if (!lock.held()) return false;
+    if (lock.anotherCopyRuns()) return false;
 
     zephra::app::inifile::set("game_cursor", "true");
     zephra::app::inifile::setFloat("snd_volume", 0.75f);

@@ -43,10 +43,14 @@ public:
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
     bool held() const { return mutex_ != nullptr; }
+    // True when another copy holds the lock. A lock that can't be made for any other reason
+    // is reported on standard error and the program runs without it.
+    bool anotherCopyRuns() const { return anotherCopy_; }
     void release();
 
 private:
     HANDLE mutex_ = nullptr;
+    bool anotherCopy_ = false;
 };
 
 // Builds the application, runs it inside the 1 ms timer period, returns the exit code.

@@ -45,11 +45,6 @@ bool nextToken(const char* line, uint32_t length, uint32_t* pos, const char** st
     return true;
 }
 
-void formatLine(const SettingsEntry& e, FixedString<512>& line) {
-    if (needsQuotes(e)) line.format("%s\t= \"%s\"\r\n", e.key.text, e.value.text);
-    else line.format("%s\t= %s\r\n", e.key.text, e.value.text);
-}
-
 }  // namespace
 
 SettingsTable::Node* find(const char* key) {
@@ -98,6 +93,23 @@ const char* getString(const char* key) {
 bool needsQuotes(const SettingsEntry& entry) {
     if (entry.value.length == 0) return true;
     return std::strpbrk(entry.value.text, " \t\r\n=;") != nullptr;
+}
+
+// A key read from a quoted token may hold separators or start with ';': written bare it
+// would come back as another key or as a comment line, so it is quoted (such a key holds no
+// double quote). A bare key may start with '[' and hold a double quote, which quoting would
+// cut short: a blank in front of it keeps the line from reading as a section.
+bool keyNeedsQuotes(const SettingsEntry& entry) {
+    if (entry.key.length == 0) return true;
+    return std::strpbrk(entry.key.text, " \t\r\n=;") != nullptr;
+}
+
+void formatLine(const SettingsEntry& e, FixedString<512>& line) {
+    const bool quoteKey = keyNeedsQuotes(e);
+    const char* keyOpen = quoteKey ? "\"" : e.key.text[0] == '[' ? " " : "";
+    const char* keyClose = quoteKey ? "\"" : "";
+    const char* valueQuote = needsQuotes(e) ? "\"" : "";
+    line.format("%s%s%s\t= %s%s%s\r\n", keyOpen, e.key.text, keyClose, valueQuote, e.value.text, valueQuote);
 }
 
 bool parseLine(const char* line, uint32_t length) {

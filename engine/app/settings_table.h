@@ -29,6 +29,11 @@ float getFloat(const char* key);
 // The value text, or null when the key is absent.
 const char* getString(const char* key);
 bool needsQuotes(const SettingsEntry& entry);
+// True when the key would not read back written bare: empty, or holding a separator or a
+// line break. (A key starting with '[' is written after a blank instead.)
+bool keyNeedsQuotes(const SettingsEntry& entry);
+// The line save writes for an entry (line break included).
+void formatLine(const SettingsEntry& entry, FixedString<512>& line);
 
 bool load(zephra::filesystem::File& file);
 bool parse(const char* text, uint32_t length);

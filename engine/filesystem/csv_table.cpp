@@ -22,7 +22,7 @@ bool CsvTable::resize(uint32_t columns, uint32_t rows) {
     clear();
     uint64_t count = static_cast<uint64_t>(rows) * columns;
     if (count == 0) return true;
-    if (count > SIZE_MAX / sizeof(char*)) return false;
+    if (count > kMaxCells) return false;
     cells_ = static_cast<char**>(std::calloc(static_cast<size_t>(count), sizeof(char*)));
     if (!cells_) return false;
     rows_ = rows;
@@ -96,39 +96,44 @@ bool CsvTable::parse(const char* text, uint32_t length) {
     }
     std::memcpy(buf, text, length);
     buf[length] = 0;
-    uint32_t n = length;
+    // Quotes are removed by copying each kept character down to a write position, so a
+    // text full of quotes costs one pass; `read` walks the text, `write` the kept bytes.
     bool quoted = false;
-    uint32_t start = 0, row = 0, column = 0;
-    for (uint32_t i = 0; i < n;) {
-        char ch = buf[i];
+    uint32_t start = 0, row = 0, column = 0, write = 0;
+    for (uint32_t read = 0; read < length;) {
+        char ch = buf[read];
         if (!quoted && ch == separator_) {
-            buf[i] = 0;
+            buf[write] = 0;
             setCell(column, row, buf + start);
             ++column;
-            start = ++i;
+            ++read;
+            start = write;
         } else if (!quoted && ch == '"') {
             quoted = true;
-            start = ++i;
+            ++read;
+            start = write;
         } else if (quoted && ch == '"') {
-            std::memmove(buf + i, buf + i + 1, n - i);  // moves the terminator too
-            --n;
-            if (i < n && buf[i] == '"') ++i;
+            ++read;  // the quote itself is dropped
+            if (read < length && buf[read] == '"') buf[write++] = buf[read++];
             else quoted = false;
-        } else if (ch == '\r' && i + 1 < n && buf[i + 1] == '\n') {
+        } else if (ch == '\r' && read + 1 < length && buf[read + 1] == '\n') {
             if (!quoted) {
-                buf[i] = 0;
+                buf[write] = 0;
                 setCell(column, row, buf + start);
                 ++row;
                 column = 0;
-                start = i + 2;
+                read += 2;
+                start = write;
+            } else {
+                buf[write++] = buf[read++];
+                buf[write++] = buf[read++];
             }
-            i += 2;
         } else {
-            ++i;
+            buf[write++] = buf[read++];
         }
     }
-    buf[n] = 0;
-    if (start <= n) setCell(column, row, buf + start);
+    buf[write] = 0;
+    setCell(column, row, buf + start);
     std::free(buf);
     return true;
 }

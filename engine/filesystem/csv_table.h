@@ -5,6 +5,11 @@
 // reach stay null; cells it gives as empty hold "".
 class CsvTable {
 public:
+    // The largest grid a table accepts (32 MiB of cell pointers). A few separators and line
+    // breaks multiply into a huge grid, so a larger one is refused as an allocation failure
+    // before anything is allocated; the program's tables stay far below it.
+    static constexpr uint64_t kMaxCells = 4u * 1024u * 1024u;
+
     CsvTable() = default;
     CsvTable(const CsvTable&) = delete;
     CsvTable& operator=(const CsvTable&) = delete;

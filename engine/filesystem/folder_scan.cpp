@@ -47,13 +47,11 @@ bool listFolder(const std::string& folder, std::vector<FolderEntry>& out) {
     return true;
 }
 
-bool FolderTrail::enter(const std::string& folder) {
+bool FolderVisits::firstVisit(const std::string& folder) {
     struct stat st;
     if (stat(folder.c_str(), &st) != 0) return false;
-    for (const Id& id : trail_)
-        if (id.device == st.st_dev && id.inode == st.st_ino) return false;
-    trail_.push_back({static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)});
-    return true;
+    return seen_.insert({static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino)})
+        .second;
 }
 
 bool isIgnoredFolderName(const char* name) {

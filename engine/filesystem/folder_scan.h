@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/engine_string.h"
@@ -28,21 +29,23 @@ EngineString resolveRootFolder(const EngineString& root, const char* operation);
 // (names starting with '.') and anything that is neither a file nor a folder are left out.
 bool listFolder(const std::string& folder, std::vector<FolderEntry>& out);
 
-// The folders of a scan from the root down to the current one, so that a folder reached
-// again through a link inside itself is not scanned without end.
-class FolderTrail {
+// The folders a scan has entered, by device and inode, so that each folder is scanned at
+// most once however many links lead to it: a folder reached again through a link inside
+// itself, or a fan-out of links to the same folders, costs one listing per folder.
+class FolderVisits {
 public:
-    // False when the folder is already on the trail (or can't be looked at).
-    bool enter(const std::string& folder);
-    void leave() {
-        if (!trail_.empty()) trail_.pop_back();
-    }
+    // True the first time a folder is seen; false afterwards (or when it can't be looked at).
+    bool firstVisit(const std::string& folder);
 
 private:
     struct Id {
         unsigned long long device, inode;
+        bool operator==(const Id& other) const { return device == other.device && inode == other.inode; }
     };
-    std::vector<Id> trail_;
+    struct IdHash {
+        size_t operator()(const Id& id) const { return std::hash<unsigned long long>()(id.inode * 31u + id.device); }
+    };
+    std::unordered_set<Id, IdHash> seen_;
 };
 
 bool isIgnoredFolderName(const char* name);

@@ -28,9 +28,8 @@ void CCorvexPakProvider::GetRealRootFolder() {
 }
 
 void CCorvexPakProvider::scanFolder(const std::string& folder) {
-    if (!trail_.enter(folder)) return;
+    if (!visited_.firstVisit(folder)) return;
     scanListing(folder);
-    trail_.leave();
 }
 
 void CCorvexPakProvider::scanListing(const std::string& folder) {

@@ -37,6 +37,6 @@ private:
     StrHashTable<CPakFile*, 1024> entries_;
     FixedArray<CPak*, kMaxPackages> packages_;
     zephra::filesystem::FileNameIndex index_;
-    zephra::filesystem::FolderTrail trail_;
+    zephra::filesystem::FolderVisits visited_;
     int packagesAtLastPass_ = 0;
 };

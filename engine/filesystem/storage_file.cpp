@@ -38,19 +38,22 @@ bool StorageFile::open(int mode) {
     }
     EngineString path = systemPath();
     if (path.empty()) return false;
+    // Only regular files are ours. Opening without blocking keeps a FIFO (or a device) that
+    // stands where a file is expected from holding the program up; it is closed at once.
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     // Opening again replaces the old handle instead of leaking it.
     if (handle_ >= 0) close();
     struct stat st;
-    // A folder opens for reading here; it is no file of ours.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<uint64_t>(st.st_size) > UINT32_MAX) {
         ::close(fd);
         return false;
     }
+    const int status = fcntl(fd, F_GETFL);
+    if (status != -1) fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
     handle_ = fd;
     size_ = static_cast<uint32_t>(st.st_size);
     position_ = 0;

@@ -26,9 +26,8 @@ void CCorvexStorageProvider::GetRealRootFolder() {
 }
 
 void CCorvexStorageProvider::scanFolder(const std::string& folder) {
-    if (!trail_.enter(folder)) return;
+    if (!visited_.firstVisit(folder)) return;
     scanListing(folder);
-    trail_.leave();
 }
 
 void CCorvexStorageProvider::scanListing(const std::string& folder) {

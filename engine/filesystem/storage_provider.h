@@ -28,5 +28,5 @@ private:
     EngineString root_;
     StrHashTable<zephra::filesystem::StorageFile*, 1024> files_;
     zephra::filesystem::FileNameIndex index_;
-    zephra::filesystem::FolderTrail trail_;
+    zephra::filesystem::FolderVisits visited_;
 };

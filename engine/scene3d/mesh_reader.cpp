@@ -115,13 +115,15 @@ MeshGeometry* CMshReader::parse(BoundedReader& in, const char* name) {
         part.primitiveCount = in.u32();
         part.strip = part.primitiveCount == 4 ? 1 : 0;
         const uint64_t needed = IndicesOfPart(part);
-        bool fits;
-        if (indexCount != 0)
-            fits = uint64_t{part.minIndex} + part.vertexCount <= vertexCount &&
-                   uint64_t{part.startIndex} + needed <= indexCount;
-        else
-            fits = uint64_t{part.minIndex} + needed <= vertexCount;
-        if (!fits) return Refuse(geometry, name, "part range");
+        if (indexCount != 0) {
+            // The indices themselves are checked above; the vertex range of an indexed part is
+            // only a hint to the driver, so one that runs past the vertices is cut to them.
+            if (uint64_t{part.startIndex} + needed > indexCount) return Refuse(geometry, name, "part range");
+            if (part.minIndex >= vertexCount) part.minIndex = vertexCount - 1;
+            if (part.vertexCount > vertexCount - part.minIndex) part.vertexCount = vertexCount - part.minIndex;
+        } else if (uint64_t{part.minIndex} + needed > vertexCount) {
+            return Refuse(geometry, name, "part range");
+        }
     }
     if (!in.ok()) return Refuse(geometry, name, "parts");
 
@@ -137,6 +139,7 @@ MeshGeometry* CMshReader::parse(BoundedReader& in, const char* name) {
         if (!in.ok() || !in.checkCount(boneCount, 72)) return Refuse(geometry, name, "bones");
         if (rootCount > boneCount) return Refuse(geometry, name, "root count");
         geometry->skeleton = new Skeleton(boneCount, rootCount);
+        bool laterParent = false;
         for (uint32_t i = 0; i < boneCount; ++i) {
             Bone& bone = geometry->skeleton->bone(i);
             bone.rotation = {in.f32(), in.f32(), in.f32(), in.f32()};
@@ -148,10 +151,15 @@ MeshGeometry* CMshReader::parse(BoundedReader& in, const char* name) {
             in.u32();
             bone.parent = in.s32();
             bone.nameHash = crc32OfText(bone.name);
-            if (i >= rootCount && (bone.parent < 0 || static_cast<uint32_t>(bone.parent) >= i))
+            if (i < rootCount) continue;  // a root's parent is never followed
+            if (bone.parent < 0 || static_cast<uint32_t>(bone.parent) >= boneCount)
                 return Refuse(geometry, name, "bone parent");
+            // A parent that comes later is used as it stands (its local matrix, not yet its
+            // world one); the file still loads, but its pose is likely not the one meant.
+            if (static_cast<uint32_t>(bone.parent) >= i) laterParent = true;
         }
         if (!in.ok()) return Refuse(geometry, name, "bones");
+        if (laterParent) ReportError(kOp, name, "bone parent comes later");
 
         if (flags & video::kVertexSkin) {
             for (uint32_t v = 0; v < vertexCount; ++v) {
@@ -170,7 +178,7 @@ MeshGeometry* CMshReader::parse(BoundedReader& in, const char* name) {
             m(3, 2) = bone.translation.z;
             bone.matrix = m;
         }
-        // Parents come first, so each parent already holds its bind-pose world matrix.
+        // Parents normally come first, so each parent already holds its bind-pose world matrix.
         for (uint32_t i = rootCount; i < boneCount; ++i) {
             Bone& bone = skeleton.bone(i);
             bone.matrix = Mat4Multiply(bone.matrix, skeleton.bone(static_cast<uint32_t>(bone.parent)).matrix);

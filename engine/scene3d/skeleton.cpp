@@ -22,8 +22,8 @@ Skeleton::Skeleton(uint32_t boneCount, uint32_t rootCount)
     : bones_(boneCount), rootCount_(rootCount < boneCount ? rootCount : boneCount) {}
 
 bool Skeleton::isRoot(uint32_t i) const {
-    // A parent index that does not come before the bone can't be followed; such a bone
-    // is placed as a root (the reader refuses those files, this guards hand-built ones).
+    // A parent index that does not come before the bone can't be followed in one pass; such
+    // a bone is placed as a root when animated (the reader loads those files with a report).
     return i < rootCount_ || bones_[i].parent < 0 || static_cast<uint32_t>(bones_[i].parent) >= i;
 }
 

@@ -724,3 +724,12 @@ struct D3D8LibraryOverride {
     Direct3DCreate8Proc create;
 };
 void D3D8OverrideLibrary(const D3D8LibraryOverride* library);
+
+// Test seam: devices created after the call act as on a driver without BGRA colour arrays
+// (colours then go through a swizzled copy) or without a choice of provoking vertex (flat
+// shading then reorders each primitive). Null restores what the driver offers.
+struct D3D8GlFallbacks {
+    bool noBgraColours;
+    bool noProvokingVertex;
+};
+void D3D8ForceGlFallbacks(const D3D8GlFallbacks* fallbacks);

@@ -19,6 +19,7 @@ namespace d3d8gl {
 namespace {
 
 GlDevice* g_current = nullptr;
+D3D8GlFallbacks g_fallbacks = {false, false};
 
 float AsFloat(DWORD v) {
     float f;
@@ -88,6 +89,46 @@ bool PrimitiveToGl(D3DPRIMITIVETYPE type, UINT count, GLenum& mode, GLsizei& ver
     default: return false;
     }
     return count > 0;
+}
+
+// One more than the highest index of a draw: the vertices its indices can reach.
+size_t VerticesReached(const void* indices, GLenum type, size_t count) {
+    size_t reached = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t index = type == GL_UNSIGNED_INT ? static_cast<const uint32_t*>(indices)[i]
+                                                     : static_cast<const uint16_t*>(indices)[i];
+        if (index + 1 > reached) reached = index + 1;
+    }
+    return reached;
+}
+
+// The primitives of a draw as a separate list (triangles or lines) with each primitive's
+// first vertex in Direct3D's sense last, so that GL's last-vertex flat shading picks it: a
+// list's triangle i starts at 3i, a strip's at i, a fan's at i + 1. Turning a triangle's
+// vertices round keeps its winding; a strip's odd triangles are wound from i + 1.
+void FlatShadedList(D3DPRIMITIVETYPE type, UINT primitives, const void* indices, GLenum indexType,
+                    std::vector<uint32_t>& out) {
+    auto at = [&](size_t k) -> uint32_t {
+        if (!indices) return static_cast<uint32_t>(k);
+        return indexType == GL_UNSIGNED_INT ? static_cast<const uint32_t*>(indices)[k]
+                                            : static_cast<const uint16_t*>(indices)[k];
+    };
+    out.clear();
+    for (size_t i = 0; i < primitives; ++i) {
+        switch (type) {
+        case D3DPT_LINELIST: out.insert(out.end(), {at(2 * i + 1), at(2 * i)}); break;
+        case D3DPT_LINESTRIP: out.insert(out.end(), {at(i + 1), at(i)}); break;
+        case D3DPT_TRIANGLELIST: out.insert(out.end(), {at(3 * i + 1), at(3 * i + 2), at(3 * i)}); break;
+        case D3DPT_TRIANGLESTRIP:
+            if (i % 2 == 0)
+                out.insert(out.end(), {at(i + 1), at(i + 2), at(i)});
+            else
+                out.insert(out.end(), {at(i + 2), at(i + 1), at(i)});
+            break;
+        case D3DPT_TRIANGLEFAN: out.insert(out.end(), {at(i + 2), at(0), at(i + 1)}); break;
+        default: break;
+        }
+    }
 }
 
 void Identity(D3DMATRIX& m) {
@@ -233,8 +274,19 @@ bool GlDevice::create(const D3DPRESENT_PARAMETERS& parameters) {
     if (!context_ || !makeCurrent()) return false;
     if (epoxy_gl_version() < 30 && !epoxy_has_gl_extension("GL_ARB_framebuffer_object")) return false;
     if (epoxy_gl_version() < 21) return false;
-    bgraColors_ = epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_vertex_array_bgra") ||
-                  epoxy_has_gl_extension("GL_EXT_vertex_array_bgra");
+    bgraColors_ = !g_fallbacks.noBgraColours &&
+                  (epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_vertex_array_bgra") ||
+                   epoxy_has_gl_extension("GL_EXT_vertex_array_bgra"));
+    // Direct3D shades a flat primitive with its first vertex, GL by default with its last.
+    if (!g_fallbacks.noProvokingVertex) {
+        if (epoxy_gl_version() >= 32 || epoxy_has_gl_extension("GL_ARB_provoking_vertex")) {
+            glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+            firstVertexFlat_ = true;
+        } else if (epoxy_has_gl_extension("GL_EXT_provoking_vertex")) {
+            glProvokingVertexEXT(GL_FIRST_VERTEX_CONVENTION_EXT);
+            firstVertexFlat_ = true;
+        }
+    }
     glGetIntegerv(GL_MAX_TEXTURE_UNITS, &maxUnits_);
     maxUnits_ = std::clamp<GLint>(maxUnits_, 1, static_cast<GLint>(kStageCount));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -1185,19 +1237,31 @@ void GlDevice::setArrays(const VertexLayout& layout, const uint8_t* base, UINT s
 }
 
 HRESULT GlDevice::draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT stride,
-                       const void* indices, GLenum indexType, UINT vertexCount) {
+                       const void* indices, GLenum indexType) {
     GLenum mode;
     GLsizei count;
     if (!vertices || !PrimitiveToGl(type, primitiveCount, mode, count)) return D3DERR_INVALIDCALL;
     if (!makeCurrent()) return D3DERR_INVALIDCALL;
     prepareDraw(layout_.pretransformed);
+    if (rs_[D3DRS_SHADEMODE] == D3DSHADE_FLAT && !firstVertexFlat_ && type != D3DPT_POINTLIST) {
+        // GL colours a flat primitive with its last vertex: each primitive is listed on its
+        // own, turned so that Direct3D's first vertex comes last and the winding is kept.
+        FlatShadedList(type, primitiveCount, indices, indexType, flatIndices_);
+        mode = (type == D3DPT_LINELIST || type == D3DPT_LINESTRIP) ? GL_LINES : GL_TRIANGLES;
+        count = static_cast<GLsizei>(flatIndices_.size());
+        indices = flatIndices_.data();
+        indexType = GL_UNSIGNED_INT;
+    }
     if (layout_.hasDiffuse && !bgraColors_) {
-        // Without BGRA colour arrays the colours are swizzled into a side buffer.
-        UINT n = indices ? vertexCount : static_cast<UINT>(count);
-        colorScratch_.resize(static_cast<size_t>(n) * 4);
-        for (UINT i = 0; i < n; ++i) {
-            const uint8_t* c = vertices + static_cast<size_t>(i) * stride + layout_.diffuse;
-            uint8_t* o = &colorScratch_[static_cast<size_t>(i) * 4];
+        // Without BGRA colour arrays the colours are swizzled into a side buffer that holds
+        // every vertex an index can reach (the callers have checked the indices against
+        // their vertices), so GL reads neither past it nor past the caller's vertices.
+        const size_t n = indices ? VerticesReached(indices, indexType, static_cast<size_t>(count))
+                                 : static_cast<size_t>(count);
+        colorScratch_.resize(n * 4);
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t* c = vertices + i * stride + layout_.diffuse;
+            uint8_t* o = &colorScratch_[i * 4];
             o[0] = c[2];
             o[1] = c[1];
             o[2] = c[0];
@@ -1221,7 +1285,7 @@ HRESULT GlDevice::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT pr
     if ((static_cast<size_t>(startVertex) + static_cast<size_t>(count)) * streamStride_ > stream_->size())
         return D3DERR_INVALIDCALL;
     return draw(type, primitiveCount, stream_->data() + static_cast<size_t>(startVertex) * streamStride_,
-                streamStride_, nullptr, 0, 0);
+                streamStride_, nullptr, 0);
 }
 
 namespace {
@@ -1258,13 +1322,15 @@ HRESULT GlDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     // Indices past the buffer would read outside it.
     if (!IndicesFit(indices_->data(), wide, startIndex, static_cast<size_t>(count), available))
         return D3DERR_INVALIDCALL;
+    // minIndex and vertexCount are hints: the indices themselves say which vertices are read.
     (void)minIndex;
+    (void)vertexCount;
     return draw(type, primitiveCount, stream_->data() + base, streamStride_, indices_->data() + startIndex * indexSize,
-                wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, minIndex + vertexCount);
+                wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT);
 }
 
 HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
-    HRESULT hr = draw(type, primitiveCount, static_cast<const uint8_t*>(vertices), stride, nullptr, 0, 0);
+    HRESULT hr = draw(type, primitiveCount, static_cast<const uint8_t*>(vertices), stride, nullptr, 0);
     // Drawing from user memory leaves stream 0 unset.
     if (stream_) {
         stream_->Release();
@@ -1284,7 +1350,7 @@ HRESULT GlDevice::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minVertexIn
     if (!IndicesFit(indices, wide, 0, static_cast<size_t>(count), static_cast<size_t>(minVertexIndex) + vertexCount))
         return D3DERR_INVALIDCALL;
     HRESULT hr = draw(type, primitiveCount, static_cast<const uint8_t*>(vertices), stride, indices,
-                      wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, minVertexIndex + vertexCount);
+                      wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT);
     if (stream_) {
         stream_->Release();
         stream_ = nullptr;
@@ -1309,3 +1375,7 @@ bool CreateGlDevice(HWND window, const D3DPRESENT_PARAMETERS& parameters, IDirec
 }
 
 }  // namespace d3d8gl
+
+void D3D8ForceGlFallbacks(const D3D8GlFallbacks* fallbacks) {
+    d3d8gl::g_fallbacks = fallbacks ? *fallbacks : D3D8GlFallbacks{false, false};
+}

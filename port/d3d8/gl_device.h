@@ -119,7 +119,7 @@ private:
     void setArrays(const VertexLayout& layout, const uint8_t* base, UINT stride);
     void setClientState(GLenum array, bool on, bool& cache);
     HRESULT draw(D3DPRIMITIVETYPE type, UINT primitiveCount, const uint8_t* vertices, UINT stride,
-                 const void* indices, GLenum indexType, UINT vertexCount);
+                 const void* indices, GLenum indexType);
 
     HWND window_;
     SDL_Window* sdl_;
@@ -165,7 +165,9 @@ private:
     bool stagesUnknown_ = true;  // GL's unit states are not known: send all
     GLint glActiveClient_ = -1;
     bool bgraColors_ = false;
+    bool firstVertexFlat_ = false;  // GL's provoking vertex is the first, as in Direct3D
     std::vector<uint8_t> colorScratch_;
+    std::vector<uint32_t> flatIndices_;
 };
 
 }  // namespace d3d8gl

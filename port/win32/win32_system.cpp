@@ -31,19 +31,35 @@ struct NamedMutex : Win32Object {
     }
 };
 
-// Named kernel objects live in the user's runtime folder, else the temporary folder.
+// Named kernel objects are per user, as Windows' session objects are: in the user's own
+// runtime folder, else in the temporary folder under a name that holds the user id, so a
+// file left there by another user names another object.
 std::string lockPath(LPCWSTR name) {
-    std::string base;
-    const char* run = std::getenv("XDG_RUNTIME_DIR");
-    if (run && run[0] == '/') base = run;
-    else {
-        const char* tmp = std::getenv("TMPDIR");
-        base = tmp && tmp[0] == '/' ? tmp : "/tmp";
-    }
     std::string leaf = Win32Narrow(name);
     for (char& c : leaf)
         if (c == '/' || c == '\\') c = '_';
-    return base + "/" + leaf + ".lock";
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    if (run && run[0] == '/') return std::string(run) + "/" + leaf + ".lock";
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
+    return base + "/" + leaf + "-" + std::to_string(static_cast<unsigned long>(getuid())) + ".lock";
+}
+
+// The lock file, never through a link and only when it is this user's regular file; -1
+// otherwise (errno tells why).
+int openLockFile(const std::string& path, int flags) {
+    int fd;
+    do {
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
+        ::close(fd);
+        errno = EACCES;
+        return -1;
+    }
+    return fd;
 }
 
 bool copyWide(const std::u16string& text, LPWSTR out, size_t capacity) {
@@ -110,7 +126,7 @@ HANDLE CreateMutexW(void*, BOOL, LPCWSTR name) {
         return m;
     }
     std::string path = lockPath(name);
-    m->fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    m->fd = openLockFile(path, O_RDWR | O_CREAT);
     if (m->fd < 0) {
         delete m;
         SetLastError(ERROR_ACCESS_DENIED);
@@ -131,7 +147,7 @@ HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
         return nullptr;
     }
     std::string path = lockPath(name);
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    int fd = openLockFile(path, O_RDWR);
     if (fd < 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return nullptr;

@@ -14,8 +14,33 @@
 #include "port/win32/sdl_bridge.h"
 #include "port/win32/win32_internal.h"
 #include "port/win32/win32_system.h"
+#if defined(__SANITIZE_ADDRESS__)
+#define NL_LEAK_CHECKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NL_LEAK_CHECKS 1
+#endif
+#endif
+#ifndef NL_LEAK_CHECKS
+#define NL_LEAK_CHECKS 0
+#endif
+#if NL_LEAK_CHECKS
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
+
+// Allocations made while one lives are not reported as leaks (in sanitizer builds only).
+struct LeakCheckPause {
+#if NL_LEAK_CHECKS
+    LeakCheckPause() { __lsan_disable(); }
+    ~LeakCheckPause() { __lsan_enable(); }
+#else
+    LeakCheckPause() {}
+    ~LeakCheckPause() {}
+#endif
+};
+
 
 std::vector<std::unique_ptr<Win32Class>>& classes() {
     static std::vector<std::unique_ptr<Win32Class>> table;
@@ -345,7 +370,12 @@ bool Win32EnsureVideo() {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     // SDL unloads the GL library with its last GL window; one load of our own keeps it for
     // the process, as a loaded d3d8.dll stays loaded. Without GL, windows are made without it.
-    SDL_GL_LoadLibrary(nullptr);
+    {
+        // SDL keeps its GL driver state for as long as the library stays loaded, which is
+        // the life of the process: the leak checker ignores what this one load allocates.
+        LeakCheckPause pause;
+        SDL_GL_LoadLibrary(nullptr);
+    }
     static bool atExit = false;
     if (!atExit) {
         atExit = true;

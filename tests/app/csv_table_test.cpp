@@ -81,6 +81,58 @@ TEST(CsvTableTest, NumbersAndOutOfGridReads) {
     EXPECT_FALSE(t.getCell(3, 0, nullptr));
 }
 
+// A text whose first row and line ends multiply into more cells than the cap is refused
+// before the grid is allocated; one at the cap is a table like any other.
+TEST(CsvTableTest, GridsBeyondTheCellCapAreRefused) {
+    auto grid = [](uint32_t columns, uint32_t rows) {
+        std::string text = "k" + std::string(columns - 1, ';');
+        for (uint32_t r = 1; r < rows; ++r) text += "\r\nv";
+        return text;
+    };
+    struct Case {
+        uint32_t columns, rows;
+        bool parses;
+    } cases[] = {
+        {2048, 2048, true},  // exactly the cap
+        {2049, 2048, false},
+        {30001, 30001, false},
+        {1, 4194305, false},
+    };
+    static_assert(CsvTable::kMaxCells == 2048u * 2048u, "the table's rows follow the cap");
+    for (const Case& c : cases) {
+        std::string text = grid(c.columns, c.rows);
+        CsvTable t;
+        ASSERT_TRUE(t.parse("a;b", 3));
+        EXPECT_EQ(t.parse(text.data(), static_cast<uint32_t>(text.size())), c.parses) << c.columns << "x" << c.rows;
+        if (c.parses) {
+            EXPECT_EQ(t.columns(), c.columns);
+            EXPECT_EQ(t.rows(), c.rows);
+            EXPECT_STREQ(t.cell(0, c.rows - 1), "v");
+            EXPECT_EQ(t.cell(1, c.rows - 1), nullptr);
+        } else {
+            EXPECT_EQ(t.rows(), 0u);
+            EXPECT_EQ(t.columns(), 0u);
+            EXPECT_EQ(t.cell(0, 0), nullptr);
+        }
+    }
+}
+
+// Every escaped quote is removed in place; a megabyte of them still reads back exactly.
+TEST(CsvTableTest, ManyEscapedQuotesReadBackExactly) {
+    const size_t pairs = 512 * 1024;
+    std::string text = "\"";
+    for (size_t i = 0; i < pairs; ++i) text += "\"\"";
+    text += "\";x\r\n\"a\"\"b\";\"\"";
+    CsvTable t;
+    ASSERT_TRUE(t.parse(text.data(), static_cast<uint32_t>(text.size())));
+    ASSERT_EQ(t.rows(), 2u);
+    ASSERT_EQ(t.columns(), 2u);
+    EXPECT_EQ(std::string(t.cell(0, 0)), std::string(pairs, '"'));
+    EXPECT_STREQ(t.cell(1, 0), "x");
+    EXPECT_STREQ(t.cell(0, 1), "a\"b");
+    EXPECT_STREQ(t.cell(1, 1), "");
+}
+
 TEST(CsvTableTest, SetCellReusesABufferThatIsLongEnough) {
     CsvTable t;
     ASSERT_TRUE(t.resize(2, 1));

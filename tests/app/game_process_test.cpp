@@ -3,10 +3,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <thread>
 
@@ -57,6 +59,8 @@ public:
         if (pid_ > 0) kill(pid_, sig);
     }
 
+    pid_t pid() const { return pid_; }
+
     ~GameProcess() {
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
@@ -81,6 +85,21 @@ bool lockHeld(const std::string& runDir) {
 bool waitForLock(const std::string& runDir) {
     for (int i = 0; i < 1000; ++i) {
         if (lockHeld(runDir)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// True once the process catches the signal (its window system is up and turns the signal
+// into a request to close), false when it ended or the generous deadline passed first.
+bool waitUntilCatches(pid_t pid, int sig) {
+    const unsigned long long bit = 1ull << (sig - 1);
+    for (int i = 0; i < 3000; ++i) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        if (!status) return false;
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("SigCgt:", 0) == 0 && (std::stoull(line.substr(7), nullptr, 16) & bit)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
@@ -138,6 +157,43 @@ TEST_F(GameProcessTest, WithoutARenderDeviceItExplainsAndWritesNothing) {
         << fixtures::readFile(dir.file("stderr.txt"));
     EXPECT_EQ(fixtures::readFile(iniPath()), "snd_volume = 0.2\r\n");
     EXPECT_FALSE(lockHeld(dir.file("run")));
+}
+
+// Data that an attacker could leave: "game.ini" and a data file as FIFOs nobody writes,
+// and folders fanning out through links. The game starts, runs and ends as usual, and
+// writes a regular "game.ini" in the FIFO's place.
+TEST_F(GameProcessTest, HostileDataFoldersStartRunAndEnd) {
+    fixtures::writeFile(dir.file("data/nl/.keep"), "");
+    ASSERT_EQ(mkfifo(iniPath().c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo(dir.file("strings.csv").c_str(), 0600), 0);
+    auto level = [&](int i) { return dir.file(".levels/level" + std::to_string(i)); };
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(fixtures::writeFile(level(i) + "/.keep", ""));
+    ASSERT_EQ(symlink(level(0).c_str(), dir.file("levels").c_str()), 0);
+    for (int i = 0; i + 1 < 40; ++i)
+        for (const char* link : {"/a", "/b"}) ASSERT_EQ(symlink(level(i + 1).c_str(), (level(i) + link).c_str()), 0);
+
+    GameProcess game(dir.path(), dir.file("data"));
+    ASSERT_TRUE(waitForLock(dir.file("run")));
+    ASSERT_TRUE(waitUntilCatches(game.pid(), SIGTERM));
+    game.signal(SIGTERM);
+    ASSERT_EQ(game.wait(60), 0);
+    struct stat st;
+    ASSERT_EQ(stat(iniPath().c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_NE(fixtures::readFile(iniPath()).find("snd_volume\t= 0.750000\r\n"), std::string::npos);
+}
+
+// A lock that can't be made (here its name is taken by a folder) is no other copy: the game
+// says so on standard error and runs as usual.
+TEST_F(GameProcessTest, ALockThatCantBeMadeIsReportedAndTheGameRuns) {
+    fixtures::writeFile(dir.file("run/Nightloom.lock/.keep"), "");
+    GameProcess game(dir.path(), dir.file("data"), nullptr, dir.file("stderr.txt"));
+    ASSERT_TRUE(waitUntilCatches(game.pid(), SIGTERM));
+    game.signal(SIGTERM);
+    ASSERT_EQ(game.wait(60), 0);
+    EXPECT_NE(fixtures::readFile(dir.file("stderr.txt")).find("single-instance lock can't be made"), std::string::npos)
+        << fixtures::readFile(dir.file("stderr.txt"));
+    EXPECT_NE(fixtures::readFile(iniPath()).find("mus_volume\t= 0.450000\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "engine/app/settings_table.h"
 #include "engine/filesystem/storage_file.h"
 #include "tests/fixtures/fixture_files.h"
@@ -111,6 +113,57 @@ TEST_F(SettingsTest, RoundTripKeepsUnknownKeysQuotesAndEmptyValues) {
     EXPECT_EQ(value("player_note"), "a b; c");
     EXPECT_EQ(value("empty"), "");
     EXPECT_EQ(value("snd_volume"), "0.3");
+}
+
+// Keys that only a quoted token gives (blanks, separators, a leading ';', nothing at
+// all) are written quoted, and a key starting with '[' after a blank, so that each comes
+// back as itself and not as another key, a comment or a section line.
+TEST_F(SettingsTest, KeysThatNeedQuotesReadBack) {
+    struct Case {
+        const char* key;
+        const char* line;  // as written
+    } cases[] = {
+        {"two words", "\"two words\"\t= v\r\n"},
+        {";not a comment", "\";not a comment\"\t= v\r\n"},
+        {"[not a section]", "\"[not a section]\"\t= v\r\n"},
+        {"a=b", "\"a=b\"\t= v\r\n"},
+        {"tab\there", "\"tab\there\"\t= v\r\n"},
+        {"", "\"\"\t= v\r\n"},
+        {"plain[", "plain[\t= v\r\n"},
+        {"[bare", " [bare\t= v\r\n"},
+        {"[with\"quote", " [with\"quote\t= v\r\n"},
+        {"quote\"inside", "quote\"inside\t= v\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        inifile::clear();
+        inifile::set(c.key, "v");
+        EXPECT_EQ(saveToText(), c.line);
+        inifile::clear();
+        zephra::filesystem::StorageFile file(dir.file("game.ini").c_str(), nullptr);
+        ASSERT_TRUE(inifile::load(file));
+        EXPECT_EQ(value(c.key), "v");
+        int entries = 0;
+        GetSettingsTable().forEach([&](SettingsTable::Node*) { ++entries; });
+        EXPECT_EQ(entries, 1);
+    }
+}
+
+// Only a regular file is read: a FIFO standing as "game.ini" is refused at once instead of
+// waiting for a writer, and the defaults stay.
+TEST_F(SettingsTest, AFifoInPlaceOfTheFileIsNotRead) {
+    const std::string path = dir.file("game.ini");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    inifile::set("snd_volume", "0.750000");
+    zephra::filesystem::StorageFile file(path.c_str(), nullptr);
+    EXPECT_FALSE(file.isOpen());
+    EXPECT_FALSE(inifile::load(file));
+    EXPECT_EQ(value("snd_volume"), "0.750000");
+    // Saving puts a regular file in its place.
+    EXPECT_EQ(saveToText(), "snd_volume\t= 0.750000\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 TEST_F(SettingsTest, EmptyTableWritesAnEmptyFile) {

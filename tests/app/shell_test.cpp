@@ -126,3 +126,53 @@ TEST_F(SaveFolderTest, APathThatDoesNotFitFallsBackToTheCurrentFolder) {
 }
 
 }  // namespace
+
+namespace {
+
+class RuntimeFolder {
+public:
+    explicit RuntimeFolder(const std::string& path) {
+        const char* old = std::getenv("XDG_RUNTIME_DIR");
+        had_ = old != nullptr;
+        if (old) saved_ = old;
+        setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
+    }
+    ~RuntimeFolder() {
+        if (had_) setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
+        else unsetenv("XDG_RUNTIME_DIR");
+    }
+
+private:
+    bool had_ = false;
+    std::string saved_;
+};
+
+}  // namespace
+
+// Only another running copy stops a start; a lock that can't be made is reported on
+// standard error and the run goes on unguarded.
+TEST(SingleInstanceLockTest, OnlyAnotherCopyStopsTheRun) {
+    fixtures::TempDir run;
+    RuntimeFolder folder(run.path());
+    {
+        SingleInstanceLock first;
+        EXPECT_TRUE(first.held());
+        EXPECT_FALSE(first.anotherCopyRuns());
+        SingleInstanceLock second;
+        EXPECT_FALSE(second.held());
+        EXPECT_TRUE(second.anotherCopyRuns());
+    }
+    SingleInstanceLock again;  // the first one let go
+    EXPECT_TRUE(again.held());
+    again.release();
+
+    fixtures::TempDir blocked;
+    RuntimeFolder blockedFolder(blocked.path());
+    ASSERT_TRUE(fixtures::writeFile(blocked.file("Nightloom.lock/.keep"), ""));  // a folder takes the name
+    testing::internal::CaptureStderr();
+    SingleInstanceLock unguarded;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(unguarded.held());
+    EXPECT_FALSE(unguarded.anotherCopyRuns());
+    EXPECT_NE(said.find("single-instance lock can't be made"), std::string::npos) << said;
+}

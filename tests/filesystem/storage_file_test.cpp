@@ -2,7 +2,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "engine/filesystem/file_replace.h"
 #include "engine/filesystem/storage_file.h"
 #include "tests/fixtures/fixture_files.h"
 
@@ -25,6 +30,29 @@ TEST(StorageFile, FolderIsNotAFile) {
     fixtures::TempDir dir;
     StorageFile folder(dir.path().c_str(), nullptr);
     EXPECT_FALSE(folder.open());
+}
+
+// Whatever stands at a file's place (a FIFO with no writer or reader, a device, a link to
+// either) is refused in every mode at once, without waiting on it, and left as it was.
+TEST(StorageFile, OnlyRegularFilesOpenAndNothingWaits) {
+    fixtures::TempDir dir;
+    ASSERT_EQ(mkfifo(dir.file("game.ini").c_str(), 0600), 0);
+    ASSERT_EQ(symlink(dir.file("game.ini").c_str(), dir.file("strings.csv").c_str()), 0);
+    std::vector<std::string> paths = {dir.file("game.ini"), dir.file("strings.csv"), dir.path()};
+    struct stat devNull;
+    if (stat("/dev/null", &devNull) == 0 && S_ISCHR(devNull.st_mode)) paths.push_back("/dev/null");
+    for (const std::string& path : paths) {
+        for (int mode = 1; mode <= 6; ++mode) {
+            SCOPED_TRACE(path + " in mode " + std::to_string(mode));
+            StorageFile file(path.c_str(), nullptr);
+            EXPECT_EQ(file.size(), 0u);
+            EXPECT_FALSE(file.open(mode));
+            EXPECT_FALSE(file.isOpen());
+        }
+    }
+    struct stat st;
+    ASSERT_EQ(lstat(dir.file("game.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 TEST(StorageFile, ShortReadAtTheEndIsTrueButNotExact) {
@@ -114,4 +142,25 @@ TEST(StorageFile, OpeningAgainReplacesTheHandle) {
     EXPECT_TRUE(file.close());
     EXPECT_FALSE(file.close());
     EXPECT_EQ(fixtures::readFile(dir.file("g.ini")), "new");
+}
+
+// The new file takes the old one's place whole; without a new file the old one stays.
+TEST(ReplaceFile, MovesTheNewFileInOrLeavesTheOldOne) {
+    fixtures::TempDir dir;
+    const std::string target = dir.file("game.ini"), fresh = dir.file("game.ini.tmp");
+    ASSERT_TRUE(fixtures::writeFile(target, "old"));
+    EXPECT_FALSE(zephra::filesystem::replaceFile(fresh.c_str(), target.c_str()));
+    EXPECT_EQ(fixtures::readFile(target), "old");
+    ASSERT_TRUE(fixtures::writeFile(fresh, "new"));
+    EXPECT_TRUE(zephra::filesystem::replaceFile(fresh.c_str(), target.c_str()));
+    EXPECT_EQ(fixtures::readFile(target), "new");
+    EXPECT_FALSE(fixtures::fileExists(fresh));
+    // A bare name is replaced in the working folder, which is flushed as its folder.
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_TRUE(fixtures::writeFile(fresh, "newer"));
+    EXPECT_TRUE(zephra::filesystem::replaceFile("game.ini.tmp", "game.ini"));
+    ASSERT_EQ(chdir(cwd), 0);
+    EXPECT_EQ(fixtures::readFile(target), "newer");
 }

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <map>
+#include <random>
 #include <set>
-#include <unistd.h>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/filesystem/file.h"
+#include "engine/filesystem/pak_provider.h"
 #include "engine/filesystem/storage_provider.h"
 #include "tests/fixtures/fixture_files.h"
 
@@ -169,4 +176,114 @@ TEST(StorageProvider, LinkedFoldersAreScannedButLoopsEnd) {
     int n = 0;
     for (fs::File* f = provider.first(); f; f = provider.next(f)) ++n;
     EXPECT_EQ(n, 2);
+}
+
+namespace {
+
+// A random tree of folders, files, links to folders (ancestors, siblings, themselves), links
+// to files, broken links and FIFOs, with what a scan must find in it: every regular file
+// (or link to one) in a folder reachable from the root, once, and nothing else.
+struct GeneratedTree {
+    std::map<std::string, std::string> expected;  // file name -> contents
+
+    GeneratedTree(const fixtures::TempDir& dir, uint32_t seed) {
+        std::mt19937 random(seed);
+        auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+        std::vector<std::string> folders = {""};  // relative to the root, "" for the root itself
+        std::vector<std::vector<size_t>> edges(1);  // folder -> folders it leads to
+        const size_t folderCount = 2 + pick(10);
+        for (size_t i = 1; i < folderCount; ++i) {
+            const size_t parent = pick(folders.size());
+            folders.push_back(folders[parent] + "d" + std::to_string(i) + "/");
+            edges.emplace_back();
+            edges[parent].push_back(i);
+            std::filesystem::create_directory(dir.file(folders[i]));
+        }
+        std::vector<std::pair<size_t, std::string>> files;  // folder, file name
+        std::vector<std::string> text;                      // each file's contents
+        const size_t fileCount = 1 + pick(12);
+        for (size_t i = 0; i < fileCount; ++i) {
+            const size_t in = pick(folders.size());
+            const std::string name = "f" + std::to_string(i) + ".txt";
+            text.push_back("file " + std::to_string(i));
+            fixtures::writeFile(dir.file(folders[in] + name), text.back());
+            files.push_back({in, name});
+        }
+        const size_t linkCount = pick(16);
+        for (size_t i = 0; i < linkCount; ++i) {
+            const size_t in = pick(folders.size());
+            const std::string name = dir.file(folders[in] + "l" + std::to_string(i));
+            switch (pick(4)) {
+            case 0:
+            case 1: {  // a folder anywhere, also one on the way here
+                const size_t to = pick(folders.size());
+                EXPECT_EQ(symlink(dir.file(folders[to]).c_str(), name.c_str()), 0);
+                edges[in].push_back(to);
+                break;
+            }
+            case 2: {  // a file (or a link to one): found under the link's name with its contents
+                const size_t target = pick(files.size());
+                EXPECT_EQ(symlink(dir.file(folders[files[target].first] + files[target].second).c_str(),
+                                  (name + ".txt").c_str()),
+                          0);
+                files.push_back({in, "l" + std::to_string(i) + ".txt"});
+                text.push_back(text[target]);
+                break;
+            }
+            default:  // nothing there, or a FIFO
+                if (random() % 2) EXPECT_EQ(symlink(dir.file("missing").c_str(), name.c_str()), 0);
+                else EXPECT_EQ(mkfifo((name + ".csv").c_str(), 0600), 0);
+                break;
+            }
+        }
+        std::set<size_t> reached = {0};
+        std::vector<size_t> todo = {0};
+        while (!todo.empty()) {
+            const size_t at = todo.back();
+            todo.pop_back();
+            for (size_t to : edges[at])
+                if (reached.insert(to).second) todo.push_back(to);
+        }
+        for (size_t i = 0; i < files.size(); ++i)
+            if (reached.count(files[i].first)) expected[files[i].second] = text[i];
+    }
+};
+
+}  // namespace
+
+TEST(StorageProvider, GeneratedTreesOfLinksAreScannedOnceAndCompletely) {
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        fixtures::TempDir dir;
+        GeneratedTree tree(dir, seed);
+        CCorvexStorageProvider provider(EngineString(dir.path().c_str()));
+        std::map<std::string, std::string> found;
+        for (fs::File* f = provider.first(); f; f = provider.next(f)) {
+            const std::string name = f->name().PathFileName();
+            EXPECT_TRUE(found.emplace(name, contents(f)).second) << name << " twice";
+        }
+        EXPECT_EQ(found, tree.expected);
+    }
+}
+
+// Forty levels, each with two links to the next: a scan that followed every path would
+// list the last folder 2^40 times; each folder is listed once, so both providers end.
+TEST(StorageProvider, AFanOutOfLinksEnds) {
+    fixtures::TempDir dir;
+    const int levels = 40;
+    // The first level is in the root; the others, in a hidden folder, are reached only
+    // through the links.
+    auto level = [&](int i) { return i == 0 ? dir.file("level0") : dir.file(".levels/level" + std::to_string(i)); };
+    for (int i = 0; i < levels; ++i)
+        ASSERT_TRUE(fixtures::writeFile(level(i) + "/file" + std::to_string(i) + ".txt", std::to_string(i)));
+    for (int i = 0; i + 1 < levels; ++i)
+        for (const char* link : {"/a", "/b"})
+            ASSERT_EQ(symlink(level(i + 1).c_str(), (level(i) + link).c_str()), 0);
+    CCorvexStorageProvider loose(EngineString(dir.path().c_str()));
+    int n = 0;
+    for (fs::File* f = loose.first(); f; f = loose.next(f)) ++n;
+    EXPECT_EQ(n, levels);
+    EXPECT_EQ(contents(loose.open("file39.txt")), "39");
+    CCorvexPakProvider packages(EngineString(dir.path().c_str()));
+    EXPECT_EQ(packages.open("file39.txt"), nullptr);
 }

@@ -164,6 +164,20 @@ TEST_F(MeshDeviceTest, PartsDrawAsListsOrStripsWithOrWithoutIndices) {
                                                        "drawPrimitive 4 0 4", "setVertexBuffer", "drawPrimitive 3 1 1"}));
 }
 
+TEST_F(MeshDeviceTest, PartsWithVertexRangesPastTheMeshDrawWithinIt) {
+    MeshFileSpec spec = cubeMesh();
+    spec.parts[0].minIndex = 20;
+    spec.parts[0].vertexCount = 100000;
+    files_.add("hinted.msh", buildMesh(spec));
+    std::unique_ptr<CMeshInstance> cube(new CMeshInstance(CMeshCollector::Create("hinted.msh")));
+    ASSERT_NE(cube->mesh(), nullptr);
+    cube->setMaterial(0, new CMaterial);
+    device_.clearCalls();
+    cube->drawPart(0);
+    EXPECT_EQ(device_.calls, (std::vector<std::string>{"setVertexBuffer", "setIndexBuffer",
+                                                       "drawIndexedPrimitive 3 20 4 0 12"}));
+}
+
 TEST_F(MeshDeviceTest, SkinBufferIsRegisteredAndEverythingGoesWithTheLastReference) {
     std::unique_ptr<CMeshInstance> arm(new CMeshInstance(CMeshCollector::Create("arm.msh")));
     std::unique_ptr<CMeshInstance> again(new CMeshInstance(CMeshCollector::Create("arm.msh")));

@@ -142,16 +142,17 @@ TEST(MeshReader, RefusesDamagedFilesWithAReport) {
              s.indices[5] = 65536 + 3;
          }},
         {"part beyond the indices", [](MeshFileSpec& s) { s.parts[0].primitiveCount = 17; }},
-        {"part beyond the vertices", [](MeshFileSpec& s) { s.parts[0].vertexCount = 13; }},
+        {"part past the end of the indices", [](MeshFileSpec& s) { s.parts[0].startIndex = 1; }},
+        {"unindexed part beyond the vertices",
+         [](MeshFileSpec& s) {
+             s.indexSize = 0;
+             s.indices.clear();
+             s.parts[0] = {10, 3, 0, 1};  // vertices 10, 11 and one past them
+         }},
         {"more parts than bytes", [](MeshFileSpec& s) { s.partCountOverride = 200; }},
         {"more roots than bones", [](MeshFileSpec& s) { s.rootCount = 3; }},
-        {"parent after its child",
-         [](MeshFileSpec& s) {
-             s.bones.push_back(s.bones[1]);
-             s.bones[1].parent = 2;
-         }},
         {"child without parent", [](MeshFileSpec& s) { s.bones[1].parent = -1; }},
-        {"child its own parent", [](MeshFileSpec& s) { s.bones[1].parent = 1; }},
+        {"parent beyond the bones", [](MeshFileSpec& s) { s.bones[1].parent = 2; }},
         {"skin bone beyond the skeleton", [](MeshFileSpec& s) { s.vertices[3].bones[3] = 2; }},
         {"more bones than bytes", [](MeshFileSpec& s) { s.boneCountOverride = 9; }},
     };
@@ -168,6 +169,58 @@ TEST(MeshReader, RefusesDamagedFilesWithAReport) {
     bytes[1] = 'x';
     EXPECT_FALSE(Parse(bytes));
     EXPECT_TRUE(log.has("CMshReader::read"));
+}
+
+// What only hints at the drawing (an indexed part's vertex range) is cut to the vertices,
+// and a bone whose parent does not come first is used as it stands, with a report.
+TEST(MeshReader, AcceptsHintsBeyondTheVerticesAndParentsThatComeLater) {
+    struct Case {
+        const char* name;
+        std::function<void(MeshFileSpec&)> change;
+        uint32_t minIndex, vertexCount;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"vertex count past the end", [](MeshFileSpec& s) { s.parts[0].vertexCount = 13; }, 0, 12, false},
+        {"huge vertex count", [](MeshFileSpec& s) { s.parts[0].vertexCount = 0xFFFFFFFFu; }, 0, 12, false},
+        {"minimum index past the end",
+         [](MeshFileSpec& s) { s.parts[0] = {0xFFFFFFF0u, 7, 0, 16}; }, 11, 1, false},
+        {"minimum index inside, count past the end", [](MeshFileSpec& s) { s.parts[0] = {8, 12, 0, 16}; }, 8, 4,
+         false},
+        {"parent after its child",
+         [](MeshFileSpec& s) {
+             s.bones.push_back(s.bones[1]);
+             s.bones[1].parent = 2;
+         },
+         0, 12, true},
+        {"child its own parent", [](MeshFileSpec& s) { s.bones[1].parent = 1; }, 0, 12, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshFileSpec spec = armMesh();
+        c.change(spec);
+        scene3dtest::ReportLog log;
+        auto g = Parse(buildMesh(spec));
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->parts[0].minIndex, c.minIndex);
+        EXPECT_EQ(g->parts[0].vertexCount, c.vertexCount);
+        EXPECT_EQ(g->parts[0].primitiveCount, 16u);
+        EXPECT_EQ(log.has("CMshReader::read"), c.reported);
+    }
+    // A later parent's local matrix stands in for its world one, as a single pass gives it.
+    MeshFileSpec spec = armMesh();
+    spec.bones.push_back(spec.bones[1]);
+    spec.bones[0].translation[2] = 3.0f;  // in bone 2's world matrix, not in its local one
+    spec.bones[2].translation[1] = 5.0f;
+    spec.bones[1].parent = 2;
+    scene3dtest::ReportLog log;
+    auto g = Parse(buildMesh(spec));
+    ASSERT_TRUE(g && g->skeleton);
+    const Mat4& m = g->skeleton->bone(1).matrix;
+    EXPECT_FLOAT_EQ(m(3, 0), 2.0f);
+    EXPECT_FLOAT_EQ(m(3, 1), 5.0f);
+    EXPECT_FLOAT_EQ(m(3, 2), 0.0f);
+    EXPECT_FLOAT_EQ(g->skeleton->bone(2).matrix(3, 2), 3.0f);
 }
 
 TEST(MeshReader, EveryCutOfAValidFileIsRefused) {

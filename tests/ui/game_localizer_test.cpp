@@ -137,6 +137,12 @@ TEST_F(LocalizerTest, ResultsShareOneBufferOf512Units) {
 }
 
 TEST_F(LocalizerTest, FailuresLeaveEveryTextUnlocalized) {
+    // 30,000 separators and 30,000 line ends in 90 KB: a grid of 900 million cells.
+    const std::string hugeGrid = "app_name;Night Loom" + std::string(30000, ';') + [] {
+        std::string breaks;
+        for (int i = 0; i < 30000; ++i) breaks += "\r\n";
+        return breaks;
+    }();
     struct Case {
         const char* name;
         const char* csv;  // null: no "strings.csv" at all
@@ -146,6 +152,7 @@ TEST_F(LocalizerTest, FailuresLeaveEveryTextUnlocalized) {
         {"one column", "app_name\r\nmenu_sound\r\n", false},
         {"empty file", "", false},
         {"junk after a quote", "app_name;\"Night\"Loom\r\n", true},
+        {"grid beyond the cell cap", hugeGrid.c_str(), true},
     };
     for (const Case& c : cases) {
         g_reports.clear();
