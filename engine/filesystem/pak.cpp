@@ -77,7 +77,17 @@ bool unpackPakBlock(const uint8_t* block, uint32_t blockSize, uint8_t* destinati
 }
 
 bool CPak::readDirectory(std::vector<PakDirectoryEntry>& out) {
-    zephra::filesystem::BoundedReader reader(this);
+    out.clear();
+    // The header and every entry in one read, then parsed from memory: a read per field
+    // would cost six system calls an entry.
+    zephra::filesystem::BoundedReader header(this);
+    if (!header.seek(0)) return false;
+    const uint32_t version = header.u32();
+    const uint32_t count = header.count(kPakEntrySize);
+    if (header.failed() || version != kPakVersion) return false;
+    std::vector<uint8_t> bytes(8 + static_cast<size_t>(count) * kPakEntrySize);
+    if (!header.seek(0) || !header.readBytes(bytes.data(), static_cast<uint32_t>(bytes.size()))) return false;
+    zephra::filesystem::BoundedReader reader(bytes.data(), bytes.size());
     return readPakDirectory(reader, out);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/engine_string.h"
 #include "engine/core/fixed_array.h"
@@ -37,6 +38,7 @@ private:
     StrHashTable<CPakFile*, 1024> entries_;
     FixedArray<CPak*, kMaxPackages> packages_;
     zephra::filesystem::FileNameIndex index_;
+    std::vector<CPakFile*> files_;  // every entry file, in the order the scan made them
     zephra::filesystem::FolderTrail trail_;
     int packagesAtLastPass_ = 0;
 };
