@@ -200,13 +200,19 @@ struct Lookup {
     }
 };
 
-// The same names in a plain hash map, probed in the same order.
+// The same names in a plain hash map, probed in the same order. The map keeps copies of
+// its own, made in the tree's order, as the provider's files keep theirs: a key compared is
+// then not the very bytes just hashed.
 struct PlainMapLookup {
     TreeSetup& t;
+    std::vector<std::unique_ptr<std::string>> keys;
     std::unordered_map<std::string_view, int> byName;
     size_t i = 0;
     explicit PlainMapLookup(int files) : t(tree(files)) {
-        for (size_t k = 0; k < t.probes.size(); ++k) byName.emplace(t.probes[k], static_cast<int>(k));
+        std::vector<std::string> ordered = t.probes;
+        std::sort(ordered.begin(), ordered.end());
+        for (const std::string& name : ordered) keys.push_back(std::make_unique<std::string>(name));
+        for (size_t k = 0; k < keys.size(); ++k) byName.emplace(*keys[k], static_cast<int>(k));
     }
     bool step() {
         bool ok = true;
