@@ -1,10 +1,10 @@
 // Package and look-up costs against their baselines, measured in the same run:
 //   compressed entries (open + read + close) against lzo1x_decompress_safe on the same blocks;
 //   streamed entry reads against read(2) of the same bytes;
-//   openFile by name over 100 and over 10,000 loose files.
-// Each pair also runs interleaved (batches of one and the other in turn, processor time of
-// this thread, fastest batch of each), so load on the machine hits both alike; the ratios
-// printed at the end come from those runs.
+//   openFile of every name, in a shuffled order, over 100 and over 10,000 loose files, beside
+//   a plain hash map of the same names probed the same way.
+// The ratios printed at the end come from interleaved rounds on this thread's CPU clock; a
+// step that fails fails the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -16,10 +16,14 @@
 #include <lzo/lzo1x.h>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unistd.h>
 #include <vector>
 
+#include "bench/common/interleaved_rounds.h"
 #include "engine/filesystem/file.h"
 #include "engine/filesystem/pak.h"
 #include "engine/filesystem/pak_provider.h"
@@ -98,7 +102,7 @@ struct CompressedEntries {
     bool step() {
         fs::File* f = files[i++ % kEntries];
         bool ok = f->open() && f->read(out.data(), f->size());
-        f->close();
+        ok &= f->close();
         benchmark::DoNotOptimize(out.data());
         return ok;
     }
@@ -154,20 +158,18 @@ struct PlainRead {
 struct TreeSetup {
     fixtures::TempDir dir;
     std::unique_ptr<CCorvexStorageProvider> provider;
-    std::vector<std::string> probes;
+    std::vector<std::string> probes;  // every file's name, in a shuffled order
 
     explicit TreeSetup(int files) {
-        std::vector<std::string> names;
         for (int i = 0; i < files; ++i) {
             std::string folder = "f" + std::to_string(i % 37) + "/s" + std::to_string(i % 5);
             std::string name = "file_" + std::to_string(i * 7919 % 100003) + ".dat";
             fixtures::writeFile(dir.file(folder + "/" + name), "x");
-            names.push_back(folder + "\\" + name);
+            probes.push_back(folder + "\\" + name);
         }
         provider = std::make_unique<CCorvexStorageProvider>(EngineString(dir.path().c_str()));
-        // The same number of names spread over either tree, so only the tree's size
-        // differs (a walk over every file would grow a hundredfold).
-        for (size_t k = 0; k < 100; ++k) probes.push_back(names[k * names.size() / 100]);
+        std::mt19937 random(static_cast<unsigned>(files));
+        std::shuffle(probes.begin(), probes.end(), random);
     }
 };
 
@@ -178,6 +180,9 @@ TreeSetup& tree(int files) {
     return *t;
 }
 
+constexpr int kProbesPerStep = 64;
+
+// openFile over one tree's provider, every name in turn.
 struct Lookup {
     TreeSetup& t;
     size_t i = 0;
@@ -186,43 +191,57 @@ struct Lookup {
         fs::resetProviders();
         fs::registerProvider(t.provider.get());
         bool ok = true;
-        for (int k = 0; k < 64; ++k) ok &= fs::openFile(t.probes[(i++ * 37) % t.probes.size()].c_str()) != nullptr;
+        for (int k = 0; k < kProbesPerStep; ++k) {
+            ok &= fs::openFile(t.probes[i].c_str()) != nullptr;
+            i = i + 1 == t.probes.size() ? 0 : i + 1;
+        }
         fs::unregisterAllProviders();
         return ok;
     }
 };
 
+// The same names in a plain hash map, probed in the same order. The map keeps copies of
+// its own, made in the tree's order, as the provider's files keep theirs: a key compared is
+// then not the very bytes just hashed.
+struct PlainMapLookup {
+    TreeSetup& t;
+    std::vector<std::unique_ptr<std::string>> keys;
+    std::unordered_map<std::string_view, int> byName;
+    size_t i = 0;
+    explicit PlainMapLookup(int files) : t(tree(files)) {
+        std::vector<std::string> ordered = t.probes;
+        std::sort(ordered.begin(), ordered.end());
+        for (const std::string& name : ordered) keys.push_back(std::make_unique<std::string>(name));
+        for (size_t k = 0; k < keys.size(); ++k) byName.emplace(*keys[k], static_cast<int>(k));
+    }
+    bool step() {
+        bool ok = true;
+        for (int k = 0; k < kProbesPerStep; ++k) {
+            auto it = byName.find(std::string_view(t.probes[i].c_str()));
+            ok &= it != byName.end();
+            benchmark::DoNotOptimize(it);
+            i = i + 1 == t.probes.size() ? 0 : i + 1;
+        }
+        return ok;
+    }
+};
+
+bool g_failed = false;
+
 template <typename Op, typename... Args>
 void run(benchmark::State& state, Args... args) {
     Op op(args...);
     for (auto _ : state)
-        if (!op.step()) state.SkipWithError("operation failed");
-}
-
-double threadSeconds() {
-    timespec ts;
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
-
-template <typename A, typename B>
-double interleavedRatio(A& a, B& b, int batch, int rounds = 40) {
-    double bestA = 1e30, bestB = 1e30;
-    for (int r = 0; r < rounds; ++r) {
-        for (int which = 0; which < 2; ++which) {
-            bool first = (which == 0) == (r % 2 == 0);
-            double t0 = threadSeconds();
-            for (int k = 0; k < batch; ++k) first ? a.step() : b.step();
-            double t = threadSeconds() - t0;
-            double& best = first ? bestA : bestB;
-            best = std::min(best, t);
+        if (!op.step()) {
+            g_failed = true;
+            state.SkipWithError("operation failed");
+            break;
         }
-    }
-    return bestA / bestB;
 }
 
-void printRatio(const char* what, double ratio, double target) {
-    std::printf("ratio %-52s %6.3fx (target %.2fx) %s\n", what, ratio, target, ratio <= target ? "ok" : "OVER");
+template <typename Op>
+benchrounds::Side side(const char* name, std::shared_ptr<Op> op) {
+    return {name, [op] { return op->step(); }};
 }
 
 }  // namespace
@@ -236,25 +255,39 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("streamed/read2_16k", run<PlainRead>);
     benchmark::RegisterBenchmark("lookup/openFile_x64/100", run<Lookup, int>, 100);
     benchmark::RegisterBenchmark("lookup/openFile_x64/10000", run<Lookup, int>, 10000);
+    benchmark::RegisterBenchmark("lookup/unordered_map_x64/100", run<PlainMapLookup, int>, 100);
+    benchmark::RegisterBenchmark("lookup/unordered_map_x64/10000", run<PlainMapLookup, int>, 10000);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
 
+    benchrounds::Verdict verdict;
+    if (g_failed) verdict.fail("a benchmark step failed");
     {
-        CompressedEntries entries("c"), scrambled("cs");
-        LzoBlocks lzo;
-        printRatio("compressed entry open+read / lzo1x_decompress_safe", interleavedRatio(entries, lzo, 8), 1.1);
-        printRatio("scrambled compressed entry / lzo1x_decompress_safe", interleavedRatio(scrambled, lzo, 8), 1.1);
+        auto r = benchrounds::Rounds::run({side("compressed", std::make_shared<CompressedEntries>("c")),
+                                           side("compressed scrambled", std::make_shared<CompressedEntries>("cs")),
+                                           side("lzo1x_decompress_safe", std::make_shared<LzoBlocks>())});
+        verdict.measured(r);
+        verdict.ratio("compressed entry open+read / lzo1x_decompress_safe", r.ratio(0, 2), 1.1);
+        verdict.ratio("scrambled compressed entry / lzo1x_decompress_safe", r.ratio(1, 2), 1.1);
     }
     {
-        StreamedEntry entry("music.ogg"), scrambled("musics.ogg");
-        PlainRead plain;
-        printRatio("streamed entry read / read(2)", interleavedRatio(entry, plain, 64), 1.25);
-        printRatio("scrambled streamed entry read / read(2)", interleavedRatio(scrambled, plain, 64), 1.25);
+        auto r = benchrounds::Rounds::run({side("streamed", std::make_shared<StreamedEntry>("music.ogg")),
+                                           side("streamed scrambled", std::make_shared<StreamedEntry>("musics.ogg")),
+                                           side("read(2)", std::make_shared<PlainRead>())});
+        verdict.measured(r);
+        verdict.ratio("streamed entry read / read(2)", r.ratio(0, 2), 1.25);
+        verdict.ratio("scrambled streamed entry read / read(2)", r.ratio(1, 2), 1.25);
     }
     {
-        Lookup big(10000), small(100);
-        printRatio("openFile over 10000 files / over 100", interleavedRatio(big, small, 64), 1.5);
+        auto r = benchrounds::Rounds::run({side("openFile 10000", std::make_shared<Lookup>(10000)),
+                                           side("openFile 100", std::make_shared<Lookup>(100)),
+                                           side("map 10000", std::make_shared<PlainMapLookup>(10000)),
+                                           side("map 100", std::make_shared<PlainMapLookup>(100))});
+        verdict.measured(r);
+        std::printf("openFile over 10000 files / over 100: %.3fx; unordered_map of the same names: %.3fx\n",
+                    r.ratio(0, 1), r.ratio(2, 3));
+        verdict.ratio("openFile growth 100 -> 10000 files / unordered_map's", r.ratioOfRatios(0, 1, 2, 3), 1.0);
     }
     benchmark::Shutdown();
-    return 0;
+    return verdict.exitCode();
 }

@@ -1,12 +1,14 @@
 // Four emitters of 512 particles updated and built into vertices once per frame, against the
-// same work written as one plain loop over a particle array.
+// same work written as one plain loop over a particle array. The ratio printed last is per
+// live particle, from interleaved rounds on this thread's CPU clock.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/common/interleaved_rounds.h"
 #include "engine/core/random.h"
 #include "engine/core/scalar_math.h"
 #include "engine/particles/particle_emitter.h"
@@ -42,28 +44,37 @@ Mat4 camera() {
     return m;
 }
 
-void EmitterUpdate(benchmark::State& state) {
+struct EmitterSet {
     fixtures::RegisteredFiles provider;
-    provider.add("smoke.emt", fixtures::emitterBinary(smoke()));
-    std::vector<CParticleEmitter> emitters(kEmitters);
+    std::vector<CParticleEmitter> emitters = std::vector<CParticleEmitter>(kEmitters);
     Mat4 cam = camera();
-    setRandomSeed(1);
-    for (int i = 0; i < kEmitters; ++i) {
-        emitters[i].Load("smoke.emt");
-        emitters[i].setPosition({static_cast<float>(i) * 3.0f, 0.0f, 0.0f});
-        emitters[i].setActive(true);
-        for (int k = 0; k < 240; ++k) emitters[i].update(kDt, cam);
-    }
     uint64_t particles = 0;
-    for (auto _ : state) {
+
+    EmitterSet() {
+        provider.add("smoke.emt", fixtures::emitterBinary(smoke()));
+        setRandomSeed(1);
+        for (int i = 0; i < kEmitters; ++i) {
+            emitters[i].Load("smoke.emt");
+            emitters[i].setPosition({static_cast<float>(i) * 3.0f, 0.0f, 0.0f});
+            emitters[i].setActive(true);
+            for (int k = 0; k < 240; ++k) emitters[i].update(kDt, cam);
+        }
+    }
+    bool step() {
         for (CParticleEmitter& e : emitters) {
             e.update(kDt, cam);
             particles += e.liveCount();
         }
         benchmark::DoNotOptimize(emitters[0].vertices());
+        return emitters[0].liveCount() > 0;
     }
-    state.counters["particles"] = static_cast<double>(particles) / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(static_cast<int64_t>(particles));
+};
+
+void EmitterUpdate(benchmark::State& state) {
+    EmitterSet set;
+    for (auto _ : state) set.step();
+    state.counters["particles"] = static_cast<double>(set.particles) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(set.particles));
 }
 
 // The baseline: one array per emitter, the same spawning, controllers, movement and quads
@@ -159,70 +170,60 @@ struct PlainEmitter {
     }
 };
 
-void PlainLoop(benchmark::State& state) {
-    std::vector<PlainEmitter> emitters(kEmitters);
+struct PlainSet {
+    std::vector<PlainEmitter> emitters = std::vector<PlainEmitter>(kEmitters);
     Mat4 cam = camera();
-    setRandomSeed(1);
-    for (int i = 0; i < kEmitters; ++i) {
-        emitters[i].params = plainParams();
-        emitters[i].origin = {static_cast<float>(i) * 3.0f, 0.0f, 0.0f};
-        for (int k = 0; k < 240; ++k) emitters[i].update(kDt, cam);
-    }
     uint64_t particles = 0;
-    for (auto _ : state) {
+
+    PlainSet() {
+        setRandomSeed(1);
+        for (int i = 0; i < kEmitters; ++i) {
+            emitters[i].params = plainParams();
+            emitters[i].origin = {static_cast<float>(i) * 3.0f, 0.0f, 0.0f};
+            for (int k = 0; k < 240; ++k) emitters[i].update(kDt, cam);
+        }
+    }
+    bool step() {
         for (PlainEmitter& e : emitters) {
             e.update(kDt, cam);
             particles += e.live;
         }
         benchmark::DoNotOptimize(emitters[0].vertices);
+        return emitters[0].live > 0;
     }
-    state.counters["particles"] = static_cast<double>(particles) / static_cast<double>(state.iterations());
-    state.SetItemsProcessed(static_cast<int64_t>(particles));
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            std::string name = r.benchmark_name();
-            // With repetitions the medians are compared; a single run stands for itself.
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-            if (r.run_type == Run::RT_Aggregate) name = name.substr(0, name.rfind('_'));
-            else if (r.repetitions > 1) continue;
-            times[name] = r.GetAdjustedRealTime();
-            auto it = r.counters.find("particles");
-            if (it != r.counters.end()) particles[name] = it->second;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times, particles;
 };
+
+void PlainLoop(benchmark::State& state) {
+    PlainSet set;
+    for (auto _ : state) set.step();
+    state.counters["particles"] = static_cast<double>(set.particles) / static_cast<double>(state.iterations());
+    state.SetItemsProcessed(static_cast<int64_t>(set.particles));
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Repeated and interleaved by default, so that a busy machine disturbs both sides alike;
-    // flags given on the command line come later and win.
-    std::vector<char*> args{argv[0]};
-    std::string repetitions = "--benchmark_repetitions=7";
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    args.push_back(repetitions.data());
-    args.push_back(interleave.data());
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    int count = static_cast<int>(args.size());
     benchmark::RegisterBenchmark("PlainLoop", PlainLoop)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("EmitterUpdate", EmitterUpdate)->Unit(benchmark::kMicrosecond);
-    benchmark::Initialize(&count, args.data());
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double emitter = reporter.times["EmitterUpdate"], plain = reporter.times["PlainLoop"];
-    double ne = reporter.particles["EmitterUpdate"], np = reporter.particles["PlainLoop"];
-    if (emitter > 0 && plain > 0 && ne > 0 && np > 0) {
-        // Times are per frame of four emitters in microseconds; compare per live particle.
-        double perEmitter = emitter * 1000.0 / ne, perPlain = plain * 1000.0 / np;
-        std::printf("emitter / plain loop: %.2fx per particle (target 1.5x or less); %.1f ns vs %.1f ns a particle, "
-                    "%.0f and %.0f particles a frame\n",
-                    perEmitter / perPlain, perEmitter, perPlain, ne, np);
-    }
-    return 0;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+
+    auto engine = std::make_shared<EmitterSet>();
+    auto plain = std::make_shared<PlainSet>();
+    // Frames in the steady state: every emitter full, spawning as many as die.
+    uint64_t e0 = engine->particles, p0 = plain->particles;
+    engine->step();
+    plain->step();
+    const double perFrameEngine = static_cast<double>(engine->particles - e0);
+    const double perFramePlain = static_cast<double>(plain->particles - p0);
+    benchrounds::Verdict verdict;
+    if (perFrameEngine <= 0 || perFramePlain <= 0) verdict.fail("no particles alive");
+    auto r = benchrounds::Rounds::run({{"emitters", [engine] { return engine->step(); }},
+                                       {"plain loop", [plain] { return plain->step(); }}});
+    verdict.measured(r);
+    const double perParticle = r.ratio(0, 1) * perFramePlain / perFrameEngine;
+    std::printf("per frame: emitters %.1f us for %.0f particles, plain loop %.1f us for %.0f\n", r.seconds(0) * 1e6,
+                perFrameEngine, r.seconds(1) * 1e6, perFramePlain);
+    verdict.ratio("emitter update / plain loop, per particle", perParticle, 1.5);
+    return verdict.exitCode();
 }

@@ -1,21 +1,28 @@
-// Loading a 1024 x 1024 JPEG and a 1024 x 1024 TGA into texture memory through the
-// engine's readers, against the bare libjpeg decoder and a plain read of the same files.
+// Loading a 1024 x 1024 JPEG and a 1024 x 1024 TGA into a device texture as the game does
+// (the device creates the texture, locks it, the texture fills it, the device unlocks it),
+// against the bare libjpeg decoder and a plain read of the same files into a texture made,
+// locked and unlocked with the same device calls. The ratios printed last come from
+// interleaved rounds on this thread's CPU clock; a load that fails fails the benchmark.
 #include <benchmark/benchmark.h>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
 #include <jpeglib.h>
 
+#include "bench/common/interleaved_rounds.h"
 #include "engine/filesystem/storage_file.h"
+#include "engine/video/device_d3d8_win32.h"
 #include "engine/video/file_based_texture.h"
 #include "engine/video/jpg_image_reader.h"
+#include "engine/video/resource_bindings.h"
 #include "engine/video/tga_image_reader.h"
 #include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/gl_test_window.h"
 #include "tests/fixtures/image_writers.h"
 
 namespace {
@@ -25,7 +32,6 @@ constexpr uint32_t kSide = 1024;
 struct Files {
     fixtures::TempDir dir;
     std::string jpegPath, tgaPath;
-    std::vector<uint8_t> level = std::vector<uint8_t>(size_t(kSide) * kSide * 4);
 
     Files() {
         std::vector<uint8_t> rgb(size_t(kSide) * kSide * 3);
@@ -44,13 +50,7 @@ struct Files {
 };
 
 Files* g_files = nullptr;
-
-zephra::video::LockedLevels levelsOver(std::vector<uint8_t>& memory) {
-    zephra::video::LockedLevels levels;
-    levels.levels[0] = {memory.data(), int32_t(kSide * 4), 0};
-    levels.count = 1;
-    return levels;
-}
+fixtures::GlTestWindow* g_window = nullptr;
 
 struct BareError {
     jpeg_error_mgr base;
@@ -59,15 +59,21 @@ struct BareError {
 
 void bareExit(j_common_ptr c) { longjmp(reinterpret_cast<BareError*>(c->err)->jump, 1); }
 
-// libjpeg on its own: the file read into memory and decoded into the same layout.
-bool bareDecode(const char* path, uint8_t* out) {
-    FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
+std::vector<unsigned char> readAll(const char* path) {
     std::vector<unsigned char> bytes;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return bytes;
     unsigned char chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
+    return bytes;
+}
+
+// libjpeg on its own: the file read into memory and decoded row by row into the level.
+bool bareDecode(const char* path, uint8_t* out, int pitch) {
+    std::vector<unsigned char> bytes = readAll(path);
+    if (bytes.empty()) return false;
     jpeg_decompress_struct d;
     BareError e;
     d.err = jpeg_std_error(&e.base);
@@ -82,7 +88,7 @@ bool bareDecode(const char* path, uint8_t* out) {
     d.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&d);
     while (d.output_scanline < d.output_height) {
-        JSAMPROW row = out + size_t(d.output_scanline) * d.output_width * 4;
+        JSAMPROW row = out + size_t(d.output_scanline) * pitch;
         jpeg_read_scanlines(&d, &row, 1);
     }
     jpeg_finish_decompress(&d);
@@ -90,84 +96,115 @@ bool bareDecode(const char* path, uint8_t* out) {
     return true;
 }
 
-void BareJpeg(benchmark::State& state) {
-    for (auto _ : state) {
-        bool ok = bareDecode(g_files->jpegPath.c_str(), g_files->level.data());
-        benchmark::DoNotOptimize(ok);
-    }
+// The TGA file read whole and its rows copied into the level, nothing decoded.
+bool plainTgaCopy(const char* path, uint8_t* out, int pitch) {
+    zephra::filesystem::StorageFile file(path, nullptr);
+    if (!file.open()) return false;
+    std::vector<uint8_t> bytes(file.size());
+    const bool ok = file.read(bytes.data(), file.size());
+    file.close();
+    if (!ok || bytes.size() < 18 + size_t(kSide) * kSide * 4) return false;
+    for (uint32_t y = 0; y < kSide; ++y)
+        std::memcpy(out + size_t(y) * pitch, bytes.data() + 18 + size_t(y) * kSide * 4, kSide * 4);
+    return true;
 }
 
-// The engine's path: a file of the file layer, its reader, a texture filling its level.
-void TextureFill(benchmark::State& state, const std::string& path, zephra::video::IImageReader* reader) {
-    ImageReaderTable::add(reader);
-    for (auto _ : state) {
-        zephra::filesystem::StorageFile file(path.c_str(), nullptr);
-        auto* texture = new zephra::video::FileBasedTexture(&file);
-        file.close();
-        auto levels = levelsOver(g_files->level);
-        texture->fill(levels);
-        texture->release();
-        benchmark::DoNotOptimize(g_files->level.data());
-    }
-    ImageReaderTable::remove(reader);
+// The device calls of a texture upload around a plain fill: make, lock, fill, unlock, release.
+bool intoDeviceTexture(D3DFORMAT format, bool (*fill)(const char*, uint8_t*, int), const std::string& path) {
+    IDirect3DDevice8* d3d = g_window->d3d();
+    IDirect3DTexture8* texture = nullptr;
+    if (FAILED(d3d->CreateTexture(kSide, kSide, 1, zephra::video::DynamicTexturesFlag ? D3DUSAGE_DYNAMIC : 0, format,
+                                  D3DPOOL_DEFAULT, &texture)) ||
+        !texture)
+        return false;
+    D3DLOCKED_RECT locked{};
+    bool ok = SUCCEEDED(texture->LockRect(0, &locked, nullptr, 0)) &&
+              fill(path.c_str(), static_cast<uint8_t*>(locked.pBits), locked.Pitch);
+    texture->UnlockRect(0);
+    texture->Release();
+    return ok;
 }
 
-void JpegTexture(benchmark::State& state) {
-    JPGImageReader reader;
-    TextureFill(state, g_files->jpegPath, &reader);
+bool bareJpegStep() {
+    return intoDeviceTexture(D3DFMT_X8R8G8B8, bareDecode, g_files->jpegPath);
 }
 
-void TgaTexture(benchmark::State& state) {
-    zephra::video::TGAImageReader reader;
-    TextureFill(state, g_files->tgaPath, &reader);
+bool plainTgaStep() {
+    return intoDeviceTexture(D3DFMT_A8R8G8B8, plainTgaCopy, g_files->tgaPath);
 }
 
-// The TGA file read whole into the level's memory, nothing decoded.
-void PlainTgaRead(benchmark::State& state) {
-    for (auto _ : state) {
-        zephra::filesystem::StorageFile file(g_files->tgaPath.c_str(), nullptr);
-        file.open();
-        std::vector<uint8_t> bytes(file.size());
-        file.read(bytes.data(), file.size());
-        file.close();
-        std::memcpy(g_files->level.data(), bytes.data() + 18, std::min(bytes.size() - 18, g_files->level.size()));
-        benchmark::DoNotOptimize(g_files->level.data());
-    }
+// The engine's path: a file of the file layer, its reader found by the texture, and the
+// device's own upload when the texture is registered.
+bool engineStep(const std::string& path) {
+    zephra::filesystem::StorageFile file(path.c_str(), nullptr);
+    auto* texture = new zephra::video::FileBasedTexture(&file);
+    file.close();
+    zephra::video::IDevice* device = g_window->device();
+    const bool described = texture->description().width == kSide && texture->description().height == kSide;
+    device->registerTexture(texture);
+    const bool ok = described && device->isTextureRegistered(texture) && !texture->dirty();
+    device->unregisterTexture(texture);
+    texture->release();
+    return ok;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            times[r.benchmark_name()] = r.GetAdjustedRealTime();
-            cpu[r.benchmark_name()] = r.GetAdjustedCPUTime();
+template <bool (*Step)()>
+void timed(benchmark::State& state) {
+    for (auto _ : state)
+        if (!Step()) {
+            state.SkipWithError("load failed");
+            break;
         }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times, cpu;
-};
+}
+
+bool jpegTextureStep() {
+    return engineStep(g_files->jpegPath);
+}
+
+bool tgaTextureStep() {
+    return engineStep(g_files->tgaPath);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    fixtures::GlTestWindow window;
+    if (!window.ok()) {
+        std::fprintf(stderr, "no OpenGL device\n");
+        return 1;
+    }
+    g_window = &window;
     Files files;
     g_files = &files;
-    benchmark::RegisterBenchmark("BareJpeg", BareJpeg)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("JpegTexture", JpegTexture)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("PlainTgaRead", PlainTgaRead)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("TgaTexture", TgaTexture)->Unit(benchmark::kMillisecond);
+    JPGImageReader jpegReader;
+    zephra::video::TGAImageReader tgaReader;
+    ImageReaderTable::add(&jpegReader);
+    ImageReaderTable::add(&tgaReader);
+    benchmark::RegisterBenchmark("BareJpeg", timed<bareJpegStep>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("JpegTexture", timed<jpegTextureStep>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("PlainTgaRead", timed<plainTgaStep>)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TgaTexture", timed<tgaTextureStep>)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [](std::map<std::string, double>& t, const char* a, const char* b) {
-        double x = t[a], y = t[b];
-        return x > 0 && y > 0 ? x / y : 0.0;
-    };
-    // CPU time as well: on a busy machine the wall clock of one run says little.
-    std::printf("JPEG texture / bare libjpeg: %.2fx wall, %.2fx CPU (target 1.2x or less)\n",
-                ratio(reporter.times, "JpegTexture", "BareJpeg"), ratio(reporter.cpu, "JpegTexture", "BareJpeg"));
-    std::printf("TGA texture / plain read: %.2fx wall, %.2fx CPU (target 1.2x or less)\n",
-                ratio(reporter.times, "TgaTexture", "PlainTgaRead"), ratio(reporter.cpu, "TgaTexture", "PlainTgaRead"));
+    benchmark::RunSpecifiedBenchmarks();
+
+    benchrounds::Verdict verdict;
+    benchrounds::Options options;
+    options.rounds = 15;
+    options.batchSeconds = 0.03;
+    auto r = benchrounds::Rounds::run({{"JPEG texture", jpegTextureStep},
+                                       {"bare libjpeg", bareJpegStep},
+                                       {"TGA texture", tgaTextureStep},
+                                       {"plain TGA read", plainTgaStep}},
+                                      options);
+    verdict.measured(r);
+    std::printf("per load: JPEG texture %.2f ms, bare libjpeg %.2f ms; TGA texture %.2f ms, plain read %.2f ms\n",
+                r.seconds(0) * 1e3, r.seconds(1) * 1e3, r.seconds(2) * 1e3, r.seconds(3) * 1e3);
+    verdict.ratio("JPEG texture / bare libjpeg", r.ratio(0, 1), 1.2);
+    verdict.ratio("TGA texture / plain read", r.ratio(2, 3), 1.2);
+    ImageReaderTable::remove(&tgaReader);
+    ImageReaderTable::remove(&jpegReader);
     g_files = nullptr;
-    return 0;
+    g_window = nullptr;
+    return verdict.exitCode();
 }

@@ -1,15 +1,20 @@
 // CPU skinning of a 5,000-vertex, 40-bone mesh per frame through CMeshInstance, against a
-// plain loop over the same vertices doing the same weighted sums of bone transforms.
+// plain loop over the same vertices that blends the four bone matrices first, as the engine
+// does, and normalises the normals with the same FastSqrt. Both must give the same vertices
+// (within float rounding) or the benchmark fails. The ratio printed last comes from
+// interleaved rounds on this thread's CPU clock.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/common/interleaved_rounds.h"
+#include "engine/core/scalar_math.h"
 #include "engine/filesystem/bounded_reader.h"
 #include "engine/scene3d/mesh_geometry.h"
 #include "engine/scene3d/mesh_instance.h"
@@ -104,54 +109,73 @@ struct Scene {
 
 Scene* g_scene = nullptr;
 
-void EngineSkinning(benchmark::State& state) {
-    for (auto _ : state) {
-        g_scene->instance->skin();
-        benchmark::DoNotOptimize(g_scene->instance->skinBuffer()->data());
-        benchmark::ClobberMemory();
+void engineStep() {
+    g_scene->instance->skin();
+    benchmark::DoNotOptimize(g_scene->instance->skinBuffer()->data());
+    benchmark::ClobberMemory();
+}
+
+// The blend-first loop written plainly over a packed copy of the vertices.
+void plainStep() {
+    const Mat4* m = g_scene->matrices.data();
+    float* o = g_scene->out.data();
+    for (const Scene::Plain& v : g_scene->plain) {
+        const float w[4] = {v.weights[0], v.weights[1], v.weights[2], 1 - v.weights[0] - v.weights[1] - v.weights[2]};
+        const float* r[4] = {m[v.bones[3]].m, m[v.bones[2]].m, m[v.bones[1]].m, m[v.bones[0]].m};
+        float b[12];
+        for (int row = 0; row < 4; ++row)
+            for (int c = 0; c < 3; ++c) {
+                const int e = row * 4 + c;
+                b[row * 3 + c] = w[0] * r[0][e] + w[1] * r[1][e] + w[2] * r[2][e] + w[3] * r[3][e];
+            }
+        const float* p = v.position;
+        o[0] = p[0] * b[0] + p[1] * b[3] + p[2] * b[6] + b[9];
+        o[1] = p[0] * b[1] + p[1] * b[4] + p[2] * b[7] + b[10];
+        o[2] = p[0] * b[2] + p[1] * b[5] + p[2] * b[8] + b[11];
+        const float* n = v.normal;
+        const float nx = n[0] * b[0] + n[1] * b[3] + n[2] * b[6];
+        const float ny = n[0] * b[1] + n[1] * b[4] + n[2] * b[7];
+        const float nz = n[0] * b[2] + n[1] * b[5] + n[2] * b[8];
+        const float len2 = nx * nx + ny * ny + nz * nz;
+        const float inv = len2 != 0.0f ? 1.0f / FastSqrt(len2) : 1.0f;
+        o[3] = nx * inv;
+        o[4] = ny * inv;
+        o[5] = nz * inv;
+        o += 6;
     }
+    benchmark::DoNotOptimize(g_scene->out.data());
+    benchmark::ClobberMemory();
+}
+
+void EngineSkinning(benchmark::State& state) {
+    for (auto _ : state) engineStep();
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
 
 void PlainLoop(benchmark::State& state) {
-    const Mat4* m = g_scene->matrices.data();
-    for (auto _ : state) {
-        float* o = g_scene->out.data();
-        for (const Scene::Plain& v : g_scene->plain) {
-            const float w[4] = {v.weights[0], v.weights[1], v.weights[2], 1 - v.weights[0] - v.weights[1] - v.weights[2]};
-            const uint8_t b[4] = {v.bones[3], v.bones[2], v.bones[1], v.bones[0]};
-            float p[3] = {0, 0, 0}, n[3] = {0, 0, 0};
-            for (int k = 0; k < 4; ++k) {
-                const float* r = m[b[k]].m;
-                for (int c = 0; c < 3; ++c) {
-                    p[c] += w[k] * (v.position[0] * r[c] + v.position[1] * r[4 + c] + v.position[2] * r[8 + c] + r[12 + c]);
-                    n[c] += w[k] * (v.normal[0] * r[c] + v.normal[1] * r[4 + c] + v.normal[2] * r[8 + c]);
-                }
-            }
-            const float len2 = n[0] * n[0] + n[1] * n[1] + n[2] * n[2];
-            const float inv = len2 > 0 ? 1.0f / std::sqrt(len2) : 0.0f;
-            o[0] = p[0];
-            o[1] = p[1];
-            o[2] = p[2];
-            o[3] = n[0] * inv;
-            o[4] = n[1] * inv;
-            o[5] = n[2] * inv;
-            o += 6;
-        }
-        benchmark::DoNotOptimize(g_scene->out.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state) plainStep();
     state.SetItemsProcessed(state.iterations() * kVertices);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+// Largest difference between the engine's skinned positions and normals and the plain
+// loop's, relative to the size of the values.
+float largestDifference() {
+    engineStep();
+    plainStep();
+    const zephra::video::VertexBuffer* vb = g_scene->instance->skinBuffer();
+    const zephra::video::VertexLayout& l = vb->layout();
+    float worst = 0;
+    for (uint32_t v = 0; v < kVertices; ++v) {
+        float got[6];
+        std::memcpy(got, vb->data() + v * vb->stride() + l.position, 12);
+        std::memcpy(got + 3, vb->data() + v * vb->stride() + l.normal, 12);
+        for (int c = 0; c < 6; ++c) {
+            const float want = g_scene->out[v * 6 + c];
+            worst = std::max(worst, std::fabs(got[c] - want) / std::max(1.0f, std::fabs(want)));
+        }
     }
-    std::map<std::string, double> times;
-};
+    return worst;
+}
 
 }  // namespace
 
@@ -165,12 +189,17 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("PlainSkinningLoop", PlainLoop)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("EngineSkinning", EngineSkinning)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double engine = reporter.times["EngineSkinning"], plain = reporter.times["PlainSkinningLoop"];
-    if (engine > 0 && plain > 0)
-        std::printf("engine / plain loop: %.2fx (target 1.3x or less); per frame: engine %.1f us, plain %.1f us\n",
-                    engine / plain, engine, plain);
+    benchmark::RunSpecifiedBenchmarks();
+
+    benchrounds::Verdict verdict;
+    const float difference = largestDifference();
+    std::printf("largest difference between the engine's vertices and the plain loop's: %g\n", difference);
+    if (!(difference < 1e-4f)) verdict.fail("the engine and the plain loop skin differently");
+    auto r = benchrounds::Rounds::run({{"engine", [] { return engineStep(), true; }},
+                                       {"plain loop", [] { return plainStep(), true; }}});
+    verdict.measured(r);
+    std::printf("per frame: engine %.1f us, plain loop %.1f us\n", r.seconds(0) * 1e6, r.seconds(1) * 1e6);
+    verdict.ratio("engine skinning / blend-first plain loop", r.ratio(0, 1), 1.3);
     g_scene = nullptr;
-    return 0;
+    return verdict.exitCode();
 }

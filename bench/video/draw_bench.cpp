@@ -1,15 +1,18 @@
 // Textured sprite quads drawn one draw call each: through IDevice::drawPrimitiveUP and the
 // Direct3D layer, against the same quads drawn with plain OpenGL calls in the same context.
+// Both must draw the same picture; the ratios printed last come from interleaved rounds on
+// this thread's CPU clock (the submission work; the rasteriser's own threads are not
+// counted), and a GL error in a timed frame fails the benchmark.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/common/interleaved_rounds.h"
 #include "engine/video/device_d3d8_win32.h"
 #include "engine/video/texture.h"
 #include "tests/fixtures/gl_test_window.h"
@@ -92,10 +95,9 @@ struct Scene {
 Scene* g_scene = nullptr;
 
 // What the sprite code does per sprite: states through the caches, then one draw from memory.
-void DeviceQuads(benchmark::State& state) {
+void deviceFrame(bool alternate) {
     IDevice* d = g_scene->window.device();
-    const bool alternate = state.range(0) != 0;
-    for (auto _ : state) {
+    {
         d->clear(3, 0xFF000000, 1.0f, 0);
         d->beginScene();
         for (int i = 0; i < kQuads; ++i) {
@@ -113,13 +115,16 @@ void DeviceQuads(benchmark::State& state) {
         d->endScene();
         glFinish();
     }
+}
+
+void DeviceQuads(benchmark::State& state) {
+    for (auto _ : state) deviceFrame(state.range(0) != 0);
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
 
 // The same picture with the OpenGL calls written out; the device's GL state is put back after.
-void PlainGlQuads(benchmark::State& state) {
-    const bool alternate = state.range(0) != 0;
-    for (auto _ : state) {
+void plainFrame(bool alternate) {
+    {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
         glMatrixMode(GL_PROJECTION);
@@ -165,17 +170,36 @@ void PlainGlQuads(benchmark::State& state) {
         glPopAttrib();
         glFinish();
     }
+}
+
+void PlainGlQuads(benchmark::State& state) {
+    for (auto _ : state) plainFrame(state.range(0) != 0);
     state.SetItemsProcessed(state.iterations() * kQuads);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
+std::vector<uint32_t> picture() {
+    std::vector<uint32_t> pixels(1024 * 768);
+    glReadPixels(0, 0, 1024, 768, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    return pixels;
+}
+
+// Pixels that differ between the two ways of drawing a frame.
+size_t differingPixels(bool alternate) {
+    deviceFrame(alternate);
+    std::vector<uint32_t> device = picture();
+    plainFrame(alternate);
+    std::vector<uint32_t> plain = picture();
+    size_t n = 0;
+    for (size_t i = 0; i < device.size(); ++i) n += device[i] != plain[i];
+    return n;
+}
+
+benchrounds::Side side(const char* name, void (*frame)(bool), bool alternate) {
+    return {name, [frame, alternate] {
+                frame(alternate);
+                return glGetError() == GL_NO_ERROR;
+            }};
+}
 
 }  // namespace
 
@@ -191,16 +215,29 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("PlainGlQuads", PlainGlQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("DeviceQuads", DeviceQuads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const char* arg : {"0", "1"}) {
-        double device = reporter.times[std::string("DeviceQuads/") + arg];
-        double plain = reporter.times[std::string("PlainGlQuads/") + arg];
-        if (device > 0 && plain > 0)
-            std::printf("%s: device / plain GL: %.2fx (target 1.5x or less); per draw: device %.0f ns, plain GL %.0f ns\n",
-                        arg[0] == '0' ? "one texture" : "texture switch per quad", device / plain,
-                        device * 1000.0 / kQuads, plain * 1000.0 / kQuads);
+    benchmark::RunSpecifiedBenchmarks();
+
+    benchrounds::Verdict verdict;
+    while (glGetError() != GL_NO_ERROR) {
     }
+    for (bool alternate : {false, true}) {
+        const size_t n = differingPixels(alternate);
+        if (n) verdict.fail(std::to_string(n) + " pixels differ between the device's frame and plain GL's");
+    }
+    benchrounds::Options options;
+    options.rounds = 21;
+    options.batchSeconds = 0.02;
+    auto r = benchrounds::Rounds::run({side("device, one texture", deviceFrame, false),
+                                       side("plain GL, one texture", plainFrame, false),
+                                       side("device, texture switch", deviceFrame, true),
+                                       side("plain GL, texture switch", plainFrame, true)},
+                                      options);
+    verdict.measured(r);
+    std::printf("per draw: one texture: device %.0f ns, plain GL %.0f ns; texture switch: device %.0f ns, plain GL %.0f ns\n",
+                r.seconds(0) * 1e9 / kQuads, r.seconds(1) * 1e9 / kQuads, r.seconds(2) * 1e9 / kQuads,
+                r.seconds(3) * 1e9 / kQuads);
+    verdict.ratio("device / plain GL, one texture", r.ratio(0, 1), 1.5);
+    verdict.ratio("device / plain GL, texture switch per quad", r.ratio(2, 3), 1.5);
     g_scene = nullptr;
-    return 0;
+    return verdict.exitCode();
 }

@@ -33,16 +33,20 @@ public:
 
     // The first insert of a key wins; a repeat returns null and changes nothing.
     Node* insert(const char* key, V value) {
+        if (!key || find(key)) return nullptr;
+        return append(key, value);
+    }
+
+    // insert for a key the caller knows is not in the table yet (an index of its own said
+    // so): no walk along the bucket, so filling a table is linear in its size.
+    Node* append(const char* key, V value) {
         if (!key) return nullptr;
         int b = bucketOf(key);
-        Node* tail = nullptr;
-        for (Node* n = heads_[b]; n; n = n->next) {
-            if (std::strcmp(n->key, key) == 0) return nullptr;
-            tail = n;
-        }
+        Node* tail = tails_[b];
         Node* node = new Node{key, value, nullptr, tail};
         if (tail) tail->next = node;
         else heads_[b] = node;
+        tails_[b] = node;
         return node;
     }
 
@@ -50,9 +54,11 @@ public:
     bool remove(const char* key) {
         Node* n = find(key);
         if (!n) return false;
+        const int b = bucketOf(key);
         if (n->prev) n->prev->next = n->next;
-        else heads_[bucketOf(key)] = n->next;
+        else heads_[b] = n->next;
         if (n->next) n->next->prev = n->prev;
+        else tails_[b] = n->prev;
         delete n;
         return true;
     }
@@ -67,36 +73,36 @@ public:
             }
             head = nullptr;
         }
+        for (auto& tail : tails_) tail = nullptr;
     }
 
     // Walk: the tail node of the lowest non-empty bucket.
     Node* first() const { return tailFrom(0); }
 
     // The node after the one holding key, re-found by key.
-    Node* next(const char* key) const {
-        Node* n = find(key);
+    Node* next(const char* key) const { return nextOf(find(key)); }
+
+    // The node after a node of this table, in walk order.
+    Node* nextOf(const Node* n) const {
         if (!n) return nullptr;
         if (n->prev) return n->prev;
-        return tailFrom(bucketOf(key) + 1);
+        return tailFrom(bucketOf(n->key) + 1);
     }
 
     bool empty() const { return first() == nullptr; }
 
     template <typename F>
     void forEach(F&& visit) const {
-        for (Node* n = first(); n; n = next(n->key)) visit(n);
+        for (Node* n = first(); n; n = nextOf(n)) visit(n);
     }
 
 private:
     Node* tailFrom(int bucket) const {
-        for (int b = bucket; b < N; ++b) {
-            Node* n = heads_[b];
-            if (!n) continue;
-            while (n->next) n = n->next;
-            return n;
-        }
+        for (int b = bucket; b < N; ++b)
+            if (tails_[b]) return tails_[b];
         return nullptr;
     }
 
     Node* heads_[N] = {};
+    Node* tails_[N] = {};
 };

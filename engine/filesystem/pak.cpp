@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <lzo/lzo1x.h>
 #include <unistd.h>
@@ -36,9 +37,9 @@ bool readPakDirectory(zephra::filesystem::BoundedReader& reader, std::vector<Pak
     if (reader.failed() || version != kPakVersion) return false;
     uint32_t count = reader.count(kPakEntrySize);
     if (reader.failed()) return false;
-    out.resize(count);
+    out.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
-        PakDirectoryEntry& e = out[i];
+        PakDirectoryEntry& e = out.emplace_back();
         reader.readText(e.name, kPakNameSize);
         e.flags = reader.u32();
         e.dataOffset = reader.u32();
@@ -77,7 +78,18 @@ bool unpackPakBlock(const uint8_t* block, uint32_t blockSize, uint8_t* destinati
 }
 
 bool CPak::readDirectory(std::vector<PakDirectoryEntry>& out) {
-    zephra::filesystem::BoundedReader reader(this);
+    out.clear();
+    // The header and every entry in one read, then parsed from memory: a read per field
+    // would cost six system calls an entry.
+    zephra::filesystem::BoundedReader header(this);
+    if (!header.seek(0)) return false;
+    const uint32_t version = header.u32();
+    const uint32_t count = header.count(kPakEntrySize);
+    if (header.failed() || version != kPakVersion) return false;
+    const size_t size = 8 + static_cast<size_t>(count) * kPakEntrySize;
+    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);  // every byte is read over
+    if (!header.seek(0) || !header.readBytes(bytes.get(), static_cast<uint32_t>(size))) return false;
+    zephra::filesystem::BoundedReader reader(bytes.get(), size);
     return readPakDirectory(reader, out);
 }
 

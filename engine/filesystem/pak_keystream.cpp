@@ -32,20 +32,37 @@ const uint8_t* PakKeystream::table() {
 
 namespace {
 
-// One run of the key without a wrap: out[i] = in[i] ^ key[i].
+// One run of the key without a wrap: out[i] = in[i] ^ key[i], four registers at a time.
 template <typename V>
 inline void xorRun(uint8_t* out, const uint8_t* in, const uint8_t* key, uint32_t run) {
+    constexpr uint32_t kStep = 4 * sizeof(V);
     uint32_t i = 0;
-    for (; i + 2 * sizeof(V) <= run; i += 2 * sizeof(V)) {
-        V a0, a1, b0, b1;
-        std::memcpy(&a0, in + i, sizeof(V));
-        std::memcpy(&a1, in + i + sizeof(V), sizeof(V));
-        std::memcpy(&b0, key + i, sizeof(V));
-        std::memcpy(&b1, key + i + sizeof(V), sizeof(V));
+    constexpr uint32_t w = sizeof(V);
+    for (; i + kStep <= run; i += kStep) {
+        V a0, a1, a2, a3, b0, b1, b2, b3;
+        std::memcpy(&a0, in + i, w);
+        std::memcpy(&a1, in + i + w, w);
+        std::memcpy(&a2, in + i + 2 * w, w);
+        std::memcpy(&a3, in + i + 3 * w, w);
+        std::memcpy(&b0, key + i, w);
+        std::memcpy(&b1, key + i + w, w);
+        std::memcpy(&b2, key + i + 2 * w, w);
+        std::memcpy(&b3, key + i + 3 * w, w);
         a0 ^= b0;
         a1 ^= b1;
-        std::memcpy(out + i, &a0, sizeof(V));
-        std::memcpy(out + i + sizeof(V), &a1, sizeof(V));
+        a2 ^= b2;
+        a3 ^= b3;
+        std::memcpy(out + i, &a0, w);
+        std::memcpy(out + i + w, &a1, w);
+        std::memcpy(out + i + 2 * w, &a2, w);
+        std::memcpy(out + i + 3 * w, &a3, w);
+    }
+    for (; i + sizeof(V) <= run; i += sizeof(V)) {
+        V a, b;
+        std::memcpy(&a, in + i, sizeof(V));
+        std::memcpy(&b, key + i, sizeof(V));
+        a ^= b;
+        std::memcpy(out + i, &a, sizeof(V));
     }
     for (; i < run; ++i) out[i] = in[i] ^ key[i];
 }
@@ -73,20 +90,38 @@ RunFunction pickRunFunction() {
 
 }  // namespace
 
+namespace {
+
+// The key repeats every 4096 bytes, so it is laid out once over a whole span plus one period:
+// from any index k, the key for the next kSpan bytes lies in one unbroken run, and each span
+// is a single wide XOR of two arrays with no split at the wraps.
+constexpr uint32_t kSpan = 4096;
+
+const uint8_t* laidOutKey() {
+    static const struct LaidOut {
+        uint8_t bytes[kSpan + PakKeystream::kSize];
+        LaidOut() {
+            const uint8_t* key = PakKeystream::table();
+            for (uint32_t i = 0; i < sizeof bytes; ++i) bytes[i] = key[i & (PakKeystream::kSize - 1)];
+        }
+    } laidOut;
+    return laidOut.bytes;
+}
+
+}  // namespace
+
 void unscramblePakData(void* destination, const void* source, uint32_t count, uint32_t firstIndex) {
     static const RunFunction xorKeyRun = pickRunFunction();
-    const uint8_t* key = PakKeystream::table();
+    const uint8_t* key = laidOutKey();
     const uint8_t* in = static_cast<const uint8_t*>(source);
     uint8_t* out = static_cast<uint8_t*>(destination);
-    // In runs up to each wrap of the key index, so each run is a plain XOR of two arrays.
     uint32_t k = firstIndex & (PakKeystream::kSize - 1);
     while (count) {
-        uint32_t run = PakKeystream::kSize - k;
-        if (run > count) run = count;
+        const uint32_t run = count < kSpan ? count : kSpan;
         xorKeyRun(out, in, key + k, run);
         in += run;
         out += run;
         count -= run;
-        k = 0;
+        k = (k + run) & (PakKeystream::kSize - 1);
     }
 }

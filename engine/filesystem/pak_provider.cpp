@@ -13,12 +13,11 @@ CCorvexPakProvider::CCorvexPakProvider(const EngineString& root) : root_(root) {
 }
 
 CCorvexPakProvider::~CCorvexPakProvider() {
-    // The table's keys live in the entry files, so the walk ends before the first one goes.
-    std::vector<CPakFile*> owned;
-    entries_.forEach([&](auto* node) { owned.push_back(node->value); });
+    // The table's keys live in the entry files, so the table goes before the first of them.
     entries_.clear();
     index_.clear();
-    for (CPakFile* file : owned) delete file;
+    for (CPakFile* file : files_) delete file;
+    files_.clear();
     for (CPak* package : packages_) delete package;
     packages_.clear();
 }
@@ -92,16 +91,17 @@ void CCorvexPakProvider::sortPackages() {
 void CCorvexPakProvider::addEntries(CPak* package) {
     std::vector<PakDirectoryEntry> directory;
     if (!package->readDirectory(directory)) return;
+    files_.reserve(files_.size() + directory.size());
     for (const PakDirectoryEntry& entry : directory) {
         if (open(entry.name)) continue;
         CPakFile* file;
         if (entry.flags & kPakFlagCompressed) file = new CPakCompressedFile(entry, package);
         else file = new CPakStreamedFile(entry, package);
-        if (!entries_.insert(file->name().c_str(), file)) {
-            delete file;
-            continue;
-        }
+        // The file-name index has just said the name is new, and a full name is never
+        // shared by two file names: the entry goes to its bucket's end without a walk.
+        entries_.append(file->name().c_str(), file);
         index_.add(file);
+        files_.push_back(file);
     }
 }
 

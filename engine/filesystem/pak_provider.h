@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/engine_string.h"
 #include "engine/core/fixed_array.h"
@@ -38,5 +39,6 @@ private:
     FixedArray<CPak*, kMaxPackages> packages_;
     zephra::filesystem::FileNameIndex index_;
     zephra::filesystem::FolderVisits visited_;
+    std::vector<CPakFile*> files_;  // every entry file, in the order the scan made them
     int packagesAtLastPass_ = 0;
 };

@@ -49,10 +49,8 @@ void CCorvexStorageProvider::scanListing(const std::string& folder) {
             zephra::filesystem::lowerAsciiInPlace(key);
             if (open(key.c_str())) continue;
             auto* file = new StorageFile(key.c_str(), &root_, real.c_str());
-            if (!files_.insert(file->name().c_str(), file)) {
-                delete file;
-                continue;
-            }
+            // The file-name index has just said the name is new: no walk along the bucket.
+            files_.append(file->name().c_str(), file);
             index_.add(file);
         } else {
             if (zephra::filesystem::isIgnoredFolderName(entry.name.c_str())) continue;

@@ -104,6 +104,7 @@ private:
 
     void setDefaultStates();
     bool makeBackBuffer();
+    void drawBackBuffer(int x0, int y0, int w, int h, GLenum filter);
     void bindTargets();
     void applyFullscreen();
     void prepareDraw(bool pretransformed);

@@ -129,18 +129,30 @@ TEST(Crc32Test, KnownValuesAndBuckets) {
     EXPECT_EQ((StrHashTable<int, 16>::bucketOf("")), 0);
 }
 
+namespace {
+// Three keys of one bucket of a 16-bucket table and one key of another.
+struct BucketKeys {
+    std::vector<std::string> same;
+    std::string other;
+};
+
+BucketKeys keysInBuckets(int sameBucket, int otherBucket) {
+    BucketKeys keys;
+    for (int i = 0; keys.same.size() < 3 || keys.other.empty(); ++i) {
+        std::string k = "key" + std::to_string(i);
+        int b = StrHashTable<int, 16>::bucketOf(k.c_str());
+        if (b == sameBucket && keys.same.size() < 3) keys.same.push_back(k);
+        else if (b == otherBucket && keys.other.empty()) keys.other = k;
+    }
+    return keys;
+}
+}  // namespace
+
 // Three keys of one bucket, plus keys of other buckets, walk in bucket order,
 // latest insert first inside a bucket; a repeated key is refused.
 TEST(StrHashTableTest, WalkOrderAndDuplicateRefusal) {
     using Table = StrHashTable<int, 16>;
-    std::vector<std::string> same;
-    std::string other;
-    for (int i = 0; same.size() < 3 || other.empty(); ++i) {
-        std::string k = "key" + std::to_string(i);
-        int b = Table::bucketOf(k.c_str());
-        if (b == 5 && same.size() < 3) same.push_back(k);
-        else if (b == 2 && other.empty()) other = k;
-    }
+    const auto [same, other] = keysInBuckets(5, 2);
     Table t;
     ASSERT_NE(t.insert(same[0].c_str(), 1), nullptr);
     ASSERT_NE(t.insert(same[1].c_str(), 2), nullptr);
@@ -158,6 +170,42 @@ TEST(StrHashTableTest, WalkOrderAndDuplicateRefusal) {
     t.forEach([&](Table::Node* n) { walk.push_back(n->value); });
     EXPECT_EQ(walk, (std::vector<int>{9, 3, 1}));
     EXPECT_EQ(t.find("KEY0"), nullptr);  // keys are case-sensitive
+}
+
+// The walk keeps its order however a bucket's latest key went: removed, then keys appended
+// after it, or the whole table cleared and filled again.
+TEST(StrHashTableTest, RemovalsAndAppendsKeepTheWalkOrder) {
+    using Table = StrHashTable<int, 16>;
+    const auto [same, other] = keysInBuckets(7, 1);
+    auto walk = [](const Table& t) {
+        std::vector<int> out;
+        t.forEach([&](Table::Node* n) { out.push_back(n->value); });
+        std::vector<int> stepped;
+        for (Table::Node* n = t.first(); n; n = t.next(n->key)) stepped.push_back(n->value);
+        EXPECT_EQ(out, stepped);
+        return out;
+    };
+    Table t;
+    t.insert(same[0].c_str(), 1);
+    t.insert(same[1].c_str(), 2);
+    ASSERT_TRUE(t.remove(same[1].c_str()));  // the bucket's latest
+    ASSERT_NE(t.append(same[2].c_str(), 3), nullptr);
+    ASSERT_NE(t.insert(same[1].c_str(), 4), nullptr);
+    t.append(other.c_str(), 9);
+    EXPECT_EQ(walk(t), (std::vector<int>{9, 4, 3, 1}));
+    EXPECT_EQ(t.insert(same[2].c_str(), 5), nullptr);
+
+    ASSERT_TRUE(t.remove(same[0].c_str()));  // the bucket's earliest
+    ASSERT_TRUE(t.remove(same[1].c_str()));
+    EXPECT_EQ(walk(t), (std::vector<int>{9, 3}));
+    ASSERT_TRUE(t.remove(same[2].c_str()));
+    t.insert(same[0].c_str(), 6);
+    EXPECT_EQ(walk(t), (std::vector<int>{9, 6}));
+
+    t.clear();
+    EXPECT_TRUE(t.empty());
+    t.insert(same[1].c_str(), 7);
+    EXPECT_EQ(walk(t), (std::vector<int>{7}));
 }
 
 namespace {

@@ -64,6 +64,31 @@ TEST(PakKeystream, BuiltOnceAndSelfInverse) {
     EXPECT_EQ(a, b);
 }
 
+// The wide, laid-out key gives byte for byte what the table gives, for runs of every shape:
+// shorter than a register, across one or several wraps, from unaligned memory, in place or not.
+TEST(PakKeystream, WideUnscrambleMatchesTheTableByteForByte) {
+    struct Case {
+        uint32_t count, firstIndex, offset;
+    } cases[] = {{0, 0, 0},        {1, 4095, 0},       {31, 7, 1},         {128, 0, 0},        {129, 4000, 3},
+                 {4096, 0, 0},     {4096, 1, 5},       {4097, 4095, 0},    {8191, 2048, 17},   {16384, 0, 0},
+                 {16384, 100, 9},  {20011, 4096 + 3, 2}, {65536 + 77, 123456, 31}};
+    const std::string data = fixtures::noiseBytes(70000, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "count " << c.count << " first " << c.firstIndex << " offset " << c.offset);
+        std::string expected(c.count, '\0');
+        for (uint32_t i = 0; i < c.count; ++i)
+            expected[i] = static_cast<char>(static_cast<uint8_t>(data[i]) ^ PakKeystream::at(c.firstIndex + i));
+        std::string out(c.count + 64, '\0');
+        unscramblePakData(&out[c.offset], data.data(), c.count, c.firstIndex);
+        EXPECT_EQ(out.substr(c.offset, c.count), expected);
+        std::string inPlace(c.offset, 'x');
+        inPlace += data.substr(0, c.count);
+        unscramblePakData(&inPlace[c.offset], &inPlace[c.offset], c.count, c.firstIndex);
+        EXPECT_EQ(inPlace.substr(c.offset), expected);
+        EXPECT_EQ(inPlace.substr(0, c.offset), std::string(c.offset, 'x'));
+    }
+}
+
 TEST(PakBlock, MethodsAndFallback) {
     const std::string text = fixtures::patternBytes(20000);
     const std::string noise = fixtures::noiseBytes(3000);

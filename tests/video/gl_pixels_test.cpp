@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "engine/video/device_d3d8_win32.h"
 #include "engine/video/index_buffer.h"
@@ -406,6 +407,61 @@ TEST_F(GlPixels, IndexedDrawsFromMemoryRefuseIndicesPastTheirVertices) {
     EXPECT_EQ(raw->DrawIndexedPrimitiveUP(D3DPT_TRIANGLELIST, 0, 4, 2, good, D3DFMT_INDEX16, v, sizeof v[0]), D3D_OK);
     read();
     EXPECT_EQ(at(20, 20), 0xFFFFFFu);
+}
+
+// The window after a present, as 0x00RRGGBB with rows top first (Direct3D's order); empty
+// where the window's pixels can't be read back after the swap (only headless surfaces keep them).
+std::vector<uint32_t> WindowPixels() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "offscreen") != 0) return {};
+    GLint read = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<uint32_t> rows(1024 * 768), out(1024 * 768);
+    glReadPixels(0, 0, 1024, 768, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    for (int y = 0; y < 768; ++y)
+        for (int x = 0; x < 1024; ++x) out[y * 1024 + x] = rows[(767 - y) * 1024 + x] & 0xFFFFFF;
+    return out;
+}
+
+// The present shows the back buffer upright and pixel for pixel, and the draws after it find
+// every state the device had set still in force (texture, blending, stage colour).
+TEST_F(GlPixels, PresentShowsTheBackBufferUprightAndKeepsTheDeviceState) {
+    d_->setTexture(0, nullptr);
+    DrawQuad(d_, 10, 20, 1, 1, 0xFFFF0000);
+    DrawQuad(d_, 11, 20, 1, 1, 0xFF00FF00);
+    DrawQuad(d_, 10, 21, 1, 1, 0xFF0000FF);
+    auto* texture = new PixelTexture(1, 1, {0xFFFFFF00});
+    d_->registerTexture(texture);
+    d_->setTexture(0, texture);
+    d_->setRenderState(27, 1);  // alpha blending
+    d_->setRenderState(19, 5);  // source alpha
+    d_->setRenderState(20, 6);  // inverse source alpha
+    DrawQuad(d_, 1000, 700, 2, 2, 0x80FFFFFF);
+    d_->endScene();
+    d_->present(nullptr);
+    const std::vector<uint32_t> shown = WindowPixels();
+    if (!shown.empty()) {
+        EXPECT_EQ(shown[20 * 1024 + 10], 0xFF0000u);
+        EXPECT_EQ(shown[20 * 1024 + 11], 0x00FF00u);
+        EXPECT_EQ(shown[21 * 1024 + 10], 0x0000FFu);
+        EXPECT_EQ(shown[21 * 1024 + 11], 0u);
+        EXPECT_EQ(shown[0], 0u);
+    }
+    d_->beginScene();
+    DrawQuad(d_, 100, 200, 2, 2, 0x80FFFFFF);
+    read();
+    EXPECT_EQ(at(11, 20), 0x00FF00u);
+    // The blended, textured quad comes out the same before the present and after it.
+    EXPECT_NE(at(1001, 701), 0u);
+    EXPECT_EQ(at(101, 201), at(1001, 701));
+    if (!shown.empty()) {
+        EXPECT_EQ(shown[701 * 1024 + 1001], at(1001, 701));
+    }
+    d_->setTexture(0, nullptr);
+    d_->unregisterTexture(texture);
+    texture->release();
 }
 
 TEST(GlFullScreen, FullScreenBackBufferIsTheLogicalScreen) {
