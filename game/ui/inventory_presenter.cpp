@@ -454,6 +454,10 @@ bool InventoryPresenter::removeGoal(const char* key) {
     return false;
 }
 
+GoalCard* InventoryPresenter::goalAt(int index) const {
+    return index >= 0 && index < goals.count() ? goals[index] : nullptr;
+}
+
 void InventoryPresenter::clearGoals() {
     for (GoalCard* card : goals) delete card;
     goals.clear();

@@ -55,7 +55,8 @@ public:
     bool addGoal(const char* key);
     bool removeGoal(const char* key);
     int goalCount() const { return goals.count(); }
-    GoalCard* goalAt(int index) const { return index >= 0 && index < goals.count() ? goals[index] : nullptr; }
+    // Null out of range.
+    GoalCard* goalAt(int index) const;
     void clearGoals();
     void layoutGoals();
     // "btn_goals": the cards again, newest first, each older one 0.15 s later.
