@@ -53,12 +53,12 @@ inline uint32_t paletteColour(size_t i) {
 }
 
 // A picture with each frame filled in its own colour.
-inline std::string framesTga(uint32_t width, uint32_t height, const std::vector<Rect>& frames) {
+inline std::string framesTga(uint32_t width, uint32_t height, const std::vector<Rect>& frames, size_t firstColour) {
     std::vector<uint32_t> argb(width * height, 0x00000000u);
     for (size_t i = 0; i < frames.size(); ++i)
         for (uint32_t y = frames[i].y; y < uint32_t(frames[i].y + frames[i].h) && y < height; ++y)
             for (uint32_t x = frames[i].x; x < uint32_t(frames[i].x + frames[i].w) && x < width; ++x)
-                argb[y * width + x] = paletteColour(i);
+                argb[y * width + x] = paletteColour(i + firstColour);
     fixtures::TgaImage image;
     image.width = width;
     image.height = height;
@@ -68,12 +68,13 @@ inline std::string framesTga(uint32_t width, uint32_t height, const std::vector<
 }
 
 inline void addAtlas(fixtures::RegisteredFiles& files, const std::string& name, uint32_t width, uint32_t height,
-                     const std::vector<Rect>& frames, const std::vector<fixtures::AtlasFileAnimation>& animations = {}) {
+                     const std::vector<Rect>& frames, const std::vector<fixtures::AtlasFileAnimation>& animations = {},
+                     size_t firstColour = 0) {
     fixtures::AtlasFile atlas;
     for (const Rect& r : frames) atlas.frames.push_back({r.x, r.y, r.w, r.h});
     atlas.animations = animations;
     files.add(name + ".dat", fixtures::writeAtlas(atlas));
-    files.add(name + ".tga", framesTga(width, height, frames));
+    files.add(name + ".tga", framesTga(width, height, frames, firstColour));
 }
 
 // 47 frames: the meter steps 11..19 (40 x 40), the tooltip cap 20 and middle 21, the
@@ -103,7 +104,7 @@ protected:
         std::string wnd, error;
         ASSERT_TRUE(fixtures::compileWindowSource(kInventoryWindow, &wnd, &error)) << error;
         files.add("inventory.wnd", wnd);
-        addAtlas(files, "nl_interface", 1024, 512, interfaceFrames());
+        addAtlas(files, "nl_interface", 1024, 512, interfaceFrames(), {}, 5);  // the panel in purple
         std::vector<Rect> items;
         for (uint16_t i = 0; i < 6; ++i) items.push_back({uint16_t(i * 60), 0, 60, 60});
         addAtlas(files, "items", 512, 64, items);
