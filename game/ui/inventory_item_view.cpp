@@ -66,7 +66,6 @@ void drawSilhouette(const zephra::video::Sprite& icon, uint32_t colour) {
 InventoryItemView::InventoryItemView(nl::InventoryPresenter* owner, const zephra::video::TextureAtlas* itemAtlas,
                                      int32_t itemIndex)
     : item(itemIndex), icon(itemAtlas), panel(owner), flyingIcon(itemAtlas) {
-    if (panel) panel->addRef();
     BitmapFont* font = gui::findFont(kLabelFont);
     countLabel = makeLabel(font);
     ratioLabel = makeLabel(font);
@@ -78,7 +77,6 @@ InventoryItemView::InventoryItemView(nl::InventoryPresenter* owner, const zephra
 InventoryItemView::~InventoryItemView() {
     gui::releaseTextObject(countLabel);
     gui::releaseTextObject(ratioLabel);
-    if (panel) panel->release();
 }
 
 const char* InventoryItemView::itemName() const {

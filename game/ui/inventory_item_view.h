@@ -1,9 +1,9 @@
 #pragma once
 // One item as the inventory panel draws it: the icon in its slot with a count label, and
 // the flight of a second copy of the icon from where the item was found to the slot. Owned
-// by a panel entry or by a dream-piece flight; each view holds a reference to its panel,
-// so the owner deletes every view (InventoryPresenter::clear) before the panel's last
-// reference goes.
+// by a panel entry or by a dream-piece flight, so the panel outlives every view of its own:
+// the view points at it without a reference, which would keep the panel alive in a cycle
+// through its own views.
 #include <cstdint>
 
 #include "engine/core/float_curve.h"
@@ -53,7 +53,7 @@ public:
     TextObject* countLabel = nullptr;
     TextObject* ratioLabel = nullptr;
     float labelFade = 0.0f;
-    nl::InventoryPresenter* panel;
+    nl::InventoryPresenter* panel;  // not counted: the panel owns the view
     float flightProgress = 1.0f;
     AtlasSprite flyingIcon;
     CubicSpline flightX, flightY, flightScale, flightRotation;

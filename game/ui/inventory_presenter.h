@@ -2,9 +2,8 @@
 // The inventory panel: the strip at the bottom of the screen in play. It follows the
 // inventory model every frame (it never changes it), lets the player pick an item up on
 // the cursor, scrolls a wide row and carries the hint meter, the goal cards, the name
-// tooltip and the three dream-piece holders. Reference-counted: the game globals hold one
-// reference and every item view one more, so the views must go (clear) before the globals
-// let go of the panel, or it stays alive.
+// tooltip and the three dream-piece holders. Reference-counted (the game globals hold the
+// reference); the panel owns its item views and deletes them before it goes.
 #include <cstdint>
 #include <vector>
 

@@ -307,16 +307,28 @@ TEST_F(PanelTest, AnEventAnsweredWithASceneSwitchStopsThePanelsWalk) {
     EXPECT_EQ(cursor->heldItem, nullptr) << "the cleared view left the cursor";
 }
 
-TEST_F(PanelTest, ClearingDropsTheHeldViewAndEveryViewsReference) {
+TEST_F(PanelTest, ClearingDropsTheHeldViewFromTheCursor) {
     give("apple");
     give("key");
     frames(1.0f);
-    EXPECT_EQ(panel->refCount(), 3) << "the globals' reference and one per view";
     cursor->heldItem = panel->findSlotView(1);
     panel->clear();
     EXPECT_EQ(cursor->heldItem, nullptr);
-    EXPECT_EQ(panel->refCount(), 1);
     EXPECT_EQ(panel->entries.count(), 0);
+}
+
+TEST_F(PanelTest, TheGlobalsReleaseFreesThePanelWithItsViewsAndFlights) {
+    give("apple");
+    give("key");
+    frames(1.0f);
+    model->dreamPieces = 1;
+    panel->addDreamPiece("apple");
+    EXPECT_EQ(panel->refCount(), 1) << "views hold no reference: no cycle through them";
+    cursor->heldItem = panel->findSlotView(0);
+    // Under LeakSanitizer: the one release frees the views, the holders' views and the panel.
+    panel->release();
+    panel = nullptr;
+    EXPECT_EQ(cursor->heldItem, nullptr);
 }
 
 TEST_F(PanelTest, DreamPiecesFlyIntoTheNextHolder) {
@@ -349,9 +361,9 @@ TEST_F(PanelTest, AFullHolderKeepsNothingOfAFurtherPiece) {
     give("apple");
     frames(1.0f);
     model->dreamPieces = 1;
+    // Under LeakSanitizer: the views of the refused pieces are deleted.
     for (int i = 0; i < DreamPieceHolder::kMaxFlights + 3; ++i) panel->addDreamPiece("apple");
     EXPECT_EQ(panel->dreamHolders[0].flights.count(), DreamPieceHolder::kMaxFlights);
-    EXPECT_EQ(panel->refCount(), 2 + DreamPieceHolder::kMaxFlights) << "the refused views are gone";
 }
 
 TEST_F(PanelTest, APieceWeavesIntoItsHolderLeavingSparksThatFade) {

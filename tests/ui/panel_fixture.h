@@ -145,7 +145,6 @@ protected:
     void TearDown() override {
         if (panel) {
             panel->releaseSceneData();
-            EXPECT_EQ(panel->refCount(), 1) << "a view still holds the panel";
             panel->release();
         }
         delete cursor;
