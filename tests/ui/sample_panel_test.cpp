@@ -108,11 +108,5 @@ TEST_F(SamplePanelTest, PanelWithItemsGoalTooltipHintAndCursor) {
     panel->render();
     hint.draw();
     cursor->draw();
-    window.readBack();
-    GoldenImage picture;
-    picture.width = 1024;
-    picture.height = 768;
-    for (int y = 0; y < 768; ++y)
-        for (int x = 0; x < 1024; ++x) picture.pixels.push_back(window.pixel(x, y) & 0xFFFFFF);
-    EXPECT_EQ(CompareWithGolden(picture, "sample_panel", 8), "");
+    EXPECT_EQ(CompareWithGolden(GoldenCrop(window, 0, 0, 1024, 768), "sample_panel", 8), "");
 }
