@@ -387,3 +387,34 @@ TEST_F(PanelTest, APieceWeavesIntoItsHolderLeavingSparksThatFade) {
     EXPECT_EQ(holder.sparks.count(), 0);
     EXPECT_NEAR(holder.glowA.sprite.rotation, -holder.glowB.sprite.rotation, 1e-6f);
 }
+
+TEST_F(PanelTest, HoldingAScrollButtonScrollsTheRowWithinItsLimits) {
+    for (int i = 0; i < 12; ++i) give(kNames[i]);  // 840 wide: the offset is kept in -35 .. 84
+    frames(3.0f);
+    ASSERT_TRUE(panel->scrolling);
+    const int32_t start = panel->scrollOffset;
+    struct Case {
+        const char* what;
+        int32_t x;
+        float seconds;
+        int32_t offset;
+    };
+    // Each held frame moves the offset by 140 x 0.02 = 2.8, cut to 2 pixels.
+    const Case cases[] = {
+        {"right for 0.2 s", 890, 0.2f, start + 10 * 2},
+        {"right until the end", 890, 2.0f, 84},
+        {"left until the start", 125, 3.0f, -35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pointAt(c.x, 720);
+        message(WM_LBUTTONDOWN);
+        frame();  // the button takes the press; the row moves from the next frame on
+        frames(c.seconds);
+        message(WM_LBUTTONUP);
+        frame();
+        frame(0.0f);  // the layout holds the offset in its limits
+        EXPECT_EQ(panel->scrollOffset, c.offset);
+        EXPECT_EQ(panel->entries[0].view->x(), 149 - c.offset);
+    }
+}
