@@ -66,7 +66,7 @@ TEST_F(MisclickPenaltyTest, TheNinthMissShakesThePointerInGame) {
         for (; frame < row.frame; ++frame) game->tick(kStep);
         EXPECT_EQ(mouse::getPosition().x, 500 + row.dx) << row.frame;
         EXPECT_EQ(mouse::getPosition().y, 400 + row.dy) << row.frame;
-        EXPECT_EQ(GameGlobals::cursor->position.x, 500 + row.dx) << row.frame;
+        EXPECT_EQ(GameGlobals::cursor->position().x, 500 + row.dx) << row.frame;
     }
 }
 
@@ -101,8 +101,8 @@ TEST_F(MisclickPenaltyTest, TheCursorHidesOutsideTheClientArea) {
         game->ticks(2, kStep);
         EXPECT_EQ(GameGlobals::cursor->visible, row.visible) << row.x << "," << row.y;
         if (row.visible) {
-            EXPECT_EQ(GameGlobals::cursor->position.x, row.x);
-            EXPECT_EQ(GameGlobals::cursor->position.y, row.y);
+            EXPECT_EQ(GameGlobals::cursor->position().x, row.x);
+            EXPECT_EQ(GameGlobals::cursor->position().y, row.y);
         }
     }
 }

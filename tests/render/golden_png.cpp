@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tests/fixtures/fixture_files.h"
+#include "tests/fixtures/gl_test_window.h"
 
 std::string EncodeGoldenPng(const GoldenImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
@@ -82,4 +83,14 @@ std::string CompareWithGolden(const GoldenImage& image, const std::string& name,
     std::snprintf(text, sizeof text, "pixel %d,%d differs by %d (got %06x, stored %06x)", int(worstAt % image.width),
                   int(worstAt / image.width), worst, image.pixels[worstAt], stored.pixels[worstAt]);
     return text;
+}
+
+GoldenImage GoldenCrop(fixtures::GlTestWindow& window, int x0, int y0, int w, int h) {
+    window.readBack();
+    GoldenImage out;
+    out.width = w;
+    out.height = h;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.pixels.push_back(window.pixel(x0 + x, y0 + y) & 0xFFFFFF);
+    return out;
 }

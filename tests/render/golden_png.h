@@ -6,6 +6,10 @@
 #include <string>
 #include <vector>
 
+namespace fixtures {
+class GlTestWindow;
+}
+
 struct GoldenImage {
     int width = 0, height = 0;
     std::vector<uint32_t> pixels;  // 0xRRGGBB, rows top first
@@ -18,3 +22,5 @@ bool UpdateGoldenImages();
 // Compares with the stored picture (or stores it when updating); the failure text
 // names the worst pixel.
 std::string CompareWithGolden(const GoldenImage& image, const std::string& name, int tolerance);
+// The window's current picture from (x0, y0), w x h pixels, read back once.
+GoldenImage GoldenCrop(fixtures::GlTestWindow& window, int x0, int y0, int w, int h);

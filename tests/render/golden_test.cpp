@@ -49,15 +49,7 @@ protected:
         if (!device) return;
         device->endScene();
     }
-    GoldenImage crop(int x0, int y0, int w, int h) {
-        window.readBack();
-        GoldenImage out;
-        out.width = w;
-        out.height = h;
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) out.pixels.push_back(window.pixel(x0 + x, y0 + y) & 0xFFFFFF);
-        return out;
-    }
+    GoldenImage crop(int x0, int y0, int w, int h) { return GoldenCrop(window, x0, y0, w, h); }
 
     fixtures::GlTestWindow window;
     zephra::video::DeviceD3D8Win32* device = nullptr;

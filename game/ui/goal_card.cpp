@@ -1,0 +1,39 @@
+#include "game/ui/goal_card.h"
+
+#include <cmath>
+
+#include "engine/core/report_error.h"
+#include "engine/gui/gui_media.h"
+#include "engine/video/text_object.h"
+#include "game/ui/atlas_sprite.h"
+#include "game/ui/game_localizer.h"
+
+GoalCard::GoalCard(const char* goalKey) {
+    key.assignTruncated(goalKey, 31);
+    if (key.length > kStoredKeyLength) ReportError("GoalCard: key longer than a profile keeps", key.c_str());
+    text = gui::createTextObject(gui::findFont(kFont));
+    gui::setTextBox(text, 0.0f, 0.0f, 1.0f, 1.0f);
+    gui::setTextAlignment(text, TextObject::kCentre);
+    gui::setTextOffset(text, -8.0f, 0.0f);
+    if (text) CGameLocalizer::LocalizeInto(key.c_str(), text);
+    gui::layoutText(text);
+}
+
+GoalCard::~GoalCard() {
+    gui::releaseTextObject(text);
+}
+
+void GoalCard::step(float dt) {
+    showTimer -= dt;
+    if (isShown()) gui::setTextColour(text, WhiteWithAlpha(std::sin(showTimer) * 1024.0f));
+}
+
+float GoalCard::textHeight() const {
+    if (!text || text->glyphCount() == 0) return 0.0f;
+    return (text->bounds()[3] - text->bounds()[1]) * 768.0f;
+}
+
+void GoalCard::setTop(float pixelY) {
+    gui::setTextBox(text, 0.0f, pixelY / 768.0f, 1.0f, 1.0f);
+    gui::layoutText(text);
+}

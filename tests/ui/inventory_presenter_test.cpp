@@ -1,0 +1,420 @@
+// The inventory panel following its model: the row's layout and scrolling, icons that come
+// and go, picking an item up from real mouse messages, the found-item flight and its event,
+// the hint meter, and a scene switch answered from inside the panel's walk.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/gui/image_ctrl.h"
+#include "tests/ui/panel_fixture.h"
+
+using paneltest::PanelTest;
+namespace mouse = zephra::input::mouse;
+
+namespace {
+
+const char* const kNames[] = {"apple", "key",   "coin",  "lamp",  "item4",  "item5",  "item6",
+                              "item7", "item8", "item9", "item10", "item11", "item12", "item13"};
+
+// Icons sit on this line (the "bottom" control 640 pixels down plus 82).
+constexpr int32_t kRowY = 722;
+
+}  // namespace
+
+TEST_F(PanelTest, RowLayoutCentresWhatFitsAndScrollsWhatDoesNot) {
+    struct Case {
+        const char* what;
+        int items;
+        float hovered;  // presence of the first icon
+        int32_t presetOffset;  // set before the frame while already scrolling; 0 for none
+        int32_t width, firstX, offset;
+        bool scrolling;
+    };
+    const Case cases[] = {
+        {"ten fit, centred on 547", 10, 1.0f, 0, 700, 197, 0, false},
+        {"a hovered icon takes no more than its slot", 10, 1.1f, 0, 700, 197, 0, false},
+        {"eleven scroll, starting at (770 - 791) / 2", 11, 1.0f, 0, 770, 149 + 10, -10, true},
+        {"an offset far left is held at -35", 11, 1.0f, -100, 770, 149 + 35, -35, true},
+        {"an offset far right is held at W - 756", 11, 1.0f, 100, 770, 149 - 14, 14, true},
+        {"one icon", 1, 1.0f, 0, 70, 512, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        panel->clear();
+        model->clear();
+        model->loadItemTable("items_inv_items");
+        for (int i = 0; i < c.items; ++i) give(kNames[i]);
+        frame(0.0f);
+        for (PanelItemEntry& e : panel->entries) e.presence = 1.0f;
+        panel->entries[0].presence = c.hovered;
+        if (c.presetOffset) {
+            frame(0.0f);
+            panel->scrollOffset = c.presetOffset;
+        }
+        frame(0.0f);
+        EXPECT_EQ(panel->rowWidth(), c.width);
+        EXPECT_EQ(panel->scrolling, c.scrolling);
+        EXPECT_EQ(panel->scrollOffset, c.offset);
+        EXPECT_EQ(panel->entries[0].view->x(), c.firstX);
+        EXPECT_EQ(panel->entries[0].view->y(), kRowY);
+        if (c.items > 1) {
+            EXPECT_EQ(panel->entries[1].view->x(), c.firstX + 70);
+        }
+    }
+}
+
+TEST_F(PanelTest, ScrollButtonsTakeInputAndFadeInOnlyWhileScrolling) {
+    CImageBtnCtrl* left = dynamic_cast<CImageBtnCtrl*>(panel->findControl("btn_scroll_left"));
+    ASSERT_NE(left, nullptr);
+    EXPECT_TRUE(left->flags & kCtrlInputTransparent);
+    EXPECT_EQ(left->colour, 0x00FFFFFFu);
+    for (int i = 0; i < 11; ++i) give(kNames[i]);
+    frames(2.5f);  // the last icon has grown in
+    EXPECT_TRUE(panel->scrolling);
+    EXPECT_FALSE(left->flags & kCtrlInputTransparent);
+    EXPECT_GT(left->colour >> 24, 0u);
+    frames(1.0f);
+    EXPECT_EQ(left->colour, 0xFFFFFFFFu);
+    EXPECT_EQ(left->hoverColour, 0xFFFFFFFFu);
+}
+
+TEST_F(PanelTest, IconsFoundInOneFrameAppearOneAfterAnother) {
+    give("apple");
+    give("key");
+    give("coin");
+    frame(0.0f);
+    ASSERT_EQ(panel->entries.count(), 3);
+    EXPECT_FLOAT_EQ(panel->entries[0].presence, 0.0f);
+    EXPECT_FLOAT_EQ(panel->entries[1].presence, -0.3f);
+    EXPECT_FLOAT_EQ(panel->entries[2].presence, -0.6f);
+    frame(0.2f);
+    EXPECT_FLOAT_EQ(panel->entries[0].presence, 0.4f);
+    EXPECT_NEAR(panel->entries[2].presence, -0.2f, 1e-6f);
+    frames(1.0f);
+    for (const PanelItemEntry& e : panel->entries) EXPECT_FLOAT_EQ(e.presence, 1.0f);
+}
+
+TEST_F(PanelTest, ARemovedItemShrinksAwayAndIsDroppedFromTheCursorAtOnce) {
+    give("apple");
+    give("key");
+    frames(1.0f);
+    InventoryItemView* apple = panel->findSlotView(0);
+    ASSERT_NE(apple, nullptr);
+    cursor->heldItem = apple;
+    ASSERT_TRUE(model->removeSlot("apple"));
+    frame(0.1f);
+    EXPECT_EQ(cursor->heldItem, nullptr);
+    ASSERT_EQ(panel->entries.count(), 2);
+    EXPECT_TRUE(panel->entries[0].stale);
+    EXPECT_NEAR(panel->entries[0].presence, 0.7f, 1e-6f);
+    frame(0.2f);
+    EXPECT_EQ(panel->entries.count(), 2) << "still shrinking at 0.1";
+    frame(0.2f);
+    frame(0.0f);
+    ASSERT_EQ(panel->entries.count(), 1);
+    EXPECT_EQ(panel->findSlotView(0), nullptr);
+    EXPECT_NE(panel->findSlotView(1), nullptr);
+}
+
+TEST_F(PanelTest, PickingUpAndPuttingBackFromMouseMessages) {
+    give("apple");
+    frames(1.0f);
+    InventoryItemView* apple = panel->findSlotView(0);
+    ASSERT_NE(apple, nullptr);
+    ASSERT_EQ(apple->x(), 512);
+
+    GameGlobals::misclickCounter = 5;
+    clickAt(512, kRowY);
+    panel->update(0.02f);
+    EXPECT_EQ(cursor->heldItem, apple);
+    EXPECT_EQ(GameGlobals::misclickCounter, 0);
+    EXPECT_FALSE(mouse::hasEvent(kMouseLeftUp)) << "the release was used by the panel";
+    mouse::endFrame(0.02f);
+
+    clickAt(512, kRowY);
+    frame();
+    EXPECT_EQ(cursor->heldItem, nullptr) << "the second click puts it back";
+
+    clickAt(512, kRowY);
+    frame();
+    ASSERT_EQ(cursor->heldItem, apple);
+    pointAt(300, 300);
+    message(WM_RBUTTONUP);
+    panel->update(0.02f);
+    EXPECT_EQ(cursor->heldItem, nullptr) << "a right click anywhere drops it";
+    EXPECT_FALSE(mouse::hasEvent(kMouseRightUp));
+    mouse::endFrame(0.02f);
+
+    clickAt(300, 300);
+    panel->update(0.02f);
+    EXPECT_TRUE(mouse::hasEvent(kMouseLeftUp)) << "a release outside the panel is left to the location";
+    mouse::endFrame(0.02f);
+}
+
+TEST_F(PanelTest, AnItemThatIsOnlyWantedCannotBePicked) {
+    give("key", 0, 1);
+    frames(1.0f);
+    clickAt(512, kRowY);
+    panel->update(0.02f);
+    EXPECT_EQ(cursor->heldItem, nullptr);
+    EXPECT_TRUE(mouse::hasEvent(kMouseLeftUp));
+    mouse::endFrame(0.02f);
+}
+
+TEST_F(PanelTest, NoItemIsPickedWhileTheInputIsLocked) {
+    give("apple");
+    frames(1.0f);
+    panel->lockInput(true);
+    EXPECT_TRUE(panel->findControl("btn_goals")->flags & kCtrlDisabled);
+    clickAt(512, kRowY);
+    frame();
+    EXPECT_EQ(cursor->heldItem, nullptr);
+    panel->lockInput(false);
+    EXPECT_FALSE(panel->findControl("btn_goals")->flags & kCtrlDisabled);
+}
+
+TEST_F(PanelTest, PressesNearTheLeftOrnamentAreTakenAsNoMiss) {
+    struct Case {
+        int32_t x, y;
+        bool taken;
+    };
+    const Case cases[] = {{56, 690, true}, {56 + 38, 690, true}, {56 + 39, 690, false}, {56, 690 - 39, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        GameGlobals::misclickCounter = 3;
+        pointAt(c.x, c.y);
+        message(WM_LBUTTONDOWN);
+        panel->update(0.02f);
+        EXPECT_EQ(!mouse::hasEvent(kMouseLeftDown), c.taken);
+        EXPECT_EQ(GameGlobals::misclickCounter, c.taken ? 0 : 3);
+        message(WM_LBUTTONUP);
+        mouse::endFrame(0.02f);
+    }
+}
+
+TEST_F(PanelTest, TheHintMeterShowsTheChargeInEightSteps) {
+    struct Case {
+        float timer;
+        uint32_t first, second, alpha;
+        bool hintEnabled;
+    };
+    const Case cases[] = {
+        {0.0f, 11, 12, 0, false},   {0.5f, 15, 16, 0, false},  {0.5625f, 15, 16, 127, false},
+        {0.99f, 18, 19, 234, false}, {1.0f, 19, 19, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timer);
+        model->hintTimer = c.timer;
+        frame(0.0f);
+        EXPECT_EQ(panel->hintMeter.first.sprite.frame, c.first);
+        EXPECT_EQ(panel->hintMeter.second.sprite.frame, c.second);
+        EXPECT_EQ(panel->hintMeter.second.sprite.colour >> 24, c.alpha);
+        EXPECT_EQ(!(panel->findControl("btn_hint")->flags & kCtrlDisabled), c.hintEnabled);
+    }
+    panel->lockInput(true);
+    frame(0.0f);
+    EXPECT_TRUE(panel->findControl("btn_hint")->flags & kCtrlDisabled) << "locked, even when full";
+}
+
+TEST_F(PanelTest, TheHintButtonCallsTheScripts) {
+    panel->onButton("btn_hint");
+    EXPECT_EQ(events(), std::vector<std::string>{"onHelpClick"});
+}
+
+TEST_F(PanelTest, AFoundItemFliesInShowingOneLessAndRaisesItsEventOnceAtTheEnd) {
+    give("apple", 2);
+    frames(1.0f);
+    InventoryItemView* view = panel->findSlotView(0);
+    ASSERT_NE(view, nullptr);
+    model->findSlot("apple")->count = 3;  // what the find does before the flight starts
+    panel->update(0.0f);
+    view->startFlight(200, 300);
+    EXPECT_TRUE(panel->isItemArriving());
+    EXPECT_EQ(view->count, 2);
+    EXPECT_EQ(view->total, 3);
+    EXPECT_EQ(paneltest::labelText(view->ratioLabel), u"2/3");
+    panel->dirty = false;
+
+    frames(0.5f);
+    EXPECT_EQ(view->count, 2) << "one less while it flies";
+    EXPECT_FLOAT_EQ(view->labelFade, 1.0f) << "the ratio has faded in";
+    EXPECT_TRUE(events().empty());
+    EXPECT_FALSE(panel->dirty);
+
+    frames(0.46f);
+    EXPECT_TRUE(events().empty());
+    frames(0.1f);
+    EXPECT_FALSE(panel->isItemArriving());
+    EXPECT_EQ(events(), std::vector<std::string>{"objectFind apple"});
+    EXPECT_TRUE(panel->dirty);
+    frame();
+    EXPECT_EQ(view->count, 3);
+    EXPECT_EQ(paneltest::labelText(view->countLabel), u"3");
+    frames(1.0f);
+    EXPECT_FLOAT_EQ(view->labelFade, 0.0f) << "back to the plain count";
+    EXPECT_EQ(events().size(), 1u);
+}
+
+TEST_F(PanelTest, AFlightWhoseSlotMovesLateStillEndsOnTheSlot) {
+    give("apple");
+    frames(1.0f);
+    InventoryItemView* view = panel->findSlotView(0);
+    view->startFlight(900, 100);
+    frames(0.8f);
+    give("key");  // the row re-centres: the apple's slot moves left
+    frames(0.16f);
+    EXPECT_TRUE(view->isFlying());
+    frames(0.06f);
+    EXPECT_FALSE(view->isFlying());
+    EXPECT_EQ(view->flyingIcon.sprite.x, view->x());
+    EXPECT_EQ(view->flyingIcon.sprite.y, view->y());
+    EXPECT_LT(view->x(), 512);
+}
+
+TEST_F(PanelTest, NoEventWithoutAView) {
+    give("apple");
+    frames(1.0f);
+    GameGlobals::currentScene = nullptr;
+    panel->findSlotView(0)->startFlight(0, 0);
+    frames(1.1f);
+    EXPECT_TRUE(events().empty());
+}
+
+namespace {
+
+// Stands in for StartScene answering the event: the scene's unload clears the panel.
+int switchScene(lua_State*) {
+    GameGlobals::inventoryPresenter->clear();
+    ++GameGlobals::sceneGeneration;
+    return 0;
+}
+
+}  // namespace
+
+TEST_F(PanelTest, AnEventAnsweredWithASceneSwitchStopsThePanelsWalk) {
+    lua_register(CScriptSystem::State(), "SwitchScene", &switchScene);
+    ASSERT_TRUE(CScriptSystem::RunBuffer(
+        "function room_objectFind(name) events[#events + 1] = name; SwitchScene() end\n"));
+    give("apple");
+    give("key");
+    give("coin");
+    frames(1.0f);
+    cursor->heldItem = panel->findSlotView(1);
+    for (int32_t item : {0, 1, 2}) panel->findSlotView(item)->startFlight(100, 100);
+    frames(1.1f);
+    EXPECT_EQ(events(), std::vector<std::string>{"apple"}) << "the walk stopped at the first landing";
+    EXPECT_EQ(panel->entries.count(), 3) << "the next frame follows the model again";
+    EXPECT_EQ(cursor->heldItem, nullptr) << "the cleared view left the cursor";
+}
+
+TEST_F(PanelTest, ClearingDropsTheHeldViewFromTheCursor) {
+    give("apple");
+    give("key");
+    frames(1.0f);
+    cursor->heldItem = panel->findSlotView(1);
+    panel->clear();
+    EXPECT_EQ(cursor->heldItem, nullptr);
+    EXPECT_EQ(panel->entries.count(), 0);
+}
+
+TEST_F(PanelTest, TheGlobalsReleaseFreesThePanelWithItsViewsAndFlights) {
+    give("apple");
+    give("key");
+    frames(1.0f);
+    model->dreamPieces = 1;
+    panel->addDreamPiece("apple");
+    EXPECT_EQ(panel->refCount(), 1) << "views hold no reference: no cycle through them";
+    cursor->heldItem = panel->findSlotView(0);
+    // Under LeakSanitizer: the one release frees the views, the holders' views and the panel.
+    panel->release();
+    panel = nullptr;
+    EXPECT_EQ(cursor->heldItem, nullptr);
+}
+
+TEST_F(PanelTest, DreamPiecesFlyIntoTheNextHolder) {
+    give("apple");
+    frames(1.0f);
+    struct Case {
+        uint32_t pieces;
+        int holder;  // -1: nothing added
+    };
+    const Case cases[] = {{0, -1}, {1, 0}, {2, 1}, {3, 2}, {4, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pieces);
+        model->dreamPieces = c.pieces;
+        panel->addDreamPiece("apple");
+        for (int h = 0; h < 3; ++h) EXPECT_EQ(panel->dreamHolders[h].flights.count(), h == c.holder ? 1 : 0) << h;
+        if (c.holder >= 0) {
+            const DreamPieceFlight& f = panel->dreamHolders[c.holder].flights[0];
+            EXPECT_EQ(f.startX, 512) << "from the item's slot";
+            EXPECT_EQ(f.startY, kRowY);
+        }
+        for (DreamPieceHolder& h : panel->dreamHolders) h.clearFlights();
+    }
+    model->dreamPieces = 1;
+    panel->addDreamPiece("lamp");  // no slot in the model
+    panel->addDreamPiece(nullptr);
+    EXPECT_EQ(panel->dreamHolders[0].flights.count(), 0);
+}
+
+TEST_F(PanelTest, AFullHolderKeepsNothingOfAFurtherPiece) {
+    give("apple");
+    frames(1.0f);
+    model->dreamPieces = 1;
+    // Under LeakSanitizer: the views of the refused pieces are deleted.
+    for (int i = 0; i < DreamPieceHolder::kMaxFlights + 3; ++i) panel->addDreamPiece("apple");
+    EXPECT_EQ(panel->dreamHolders[0].flights.count(), DreamPieceHolder::kMaxFlights);
+}
+
+TEST_F(PanelTest, APieceWeavesIntoItsHolderLeavingSparksThatFade) {
+    give("apple");
+    frames(1.0f);
+    model->dreamPieces = 1;
+    panel->addDreamPiece("apple");
+    frame(0.0f);  // the holder is filled by the synchronisation
+    DreamPieceHolder& holder = panel->dreamHolders[0];
+    ASSERT_TRUE(holder.filled);
+    frames(0.625f);
+    ASSERT_EQ(holder.flights.count(), 1);
+    const DreamPieceFlight& f = holder.flights[0];
+    EXPECT_NEAR(f.scale, 0.5f, 0.02f);
+    // Half-way between the slot (512, 722) and the holder (925, 707), with the wave added.
+    EXPECT_NEAR(f.view->x(), (512 + 925) / 2, 8);
+    EXPECT_GT(holder.sparks.count(), 20);
+    frames(0.7f);
+    EXPECT_EQ(holder.flights.count(), 0);
+    frames(1.1f);
+    EXPECT_EQ(holder.sparks.count(), 0);
+    EXPECT_NEAR(holder.glowA.sprite.rotation, -holder.glowB.sprite.rotation, 1e-6f);
+}
+
+TEST_F(PanelTest, HoldingAScrollButtonScrollsTheRowWithinItsLimits) {
+    for (int i = 0; i < 12; ++i) give(kNames[i]);  // 840 wide: the offset is kept in -35 .. 84
+    frames(3.0f);
+    ASSERT_TRUE(panel->scrolling);
+    const int32_t start = panel->scrollOffset;
+    struct Case {
+        const char* what;
+        int32_t x;
+        float seconds;
+        int32_t offset;
+    };
+    // Each held frame moves the offset by 140 x 0.02 = 2.8, cut to 2 pixels.
+    const Case cases[] = {
+        {"right for 0.2 s", 890, 0.2f, start + 10 * 2},
+        {"right until the end", 890, 2.0f, 84},
+        {"left until the start", 125, 3.0f, -35},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pointAt(c.x, 720);
+        message(WM_LBUTTONDOWN);
+        frame();  // the button takes the press; the row moves from the next frame on
+        frames(c.seconds);
+        message(WM_LBUTTONUP);
+        frame();
+        frame(0.0f);  // the layout holds the offset in its limits
+        EXPECT_EQ(panel->scrollOffset, c.offset);
+        EXPECT_EQ(panel->entries[0].view->x(), 149 - c.offset);
+    }
+}
