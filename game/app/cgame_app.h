@@ -6,6 +6,7 @@ class CGuiWindow;
 class CDialogBox;
 class CInventory;
 class HintDisplay;
+struct PlayerRecord;
 namespace nl {
 class Scene;
 class Cursor;
@@ -57,6 +58,23 @@ public:
     static CDialogBox* GetMessageBox();
     static nl::GameMenu* GetGameMenu();
     static HintDisplay* GetHintDisplay();
+
+    // The six player profiles and the save file.
+    static void LoadPlayers();
+    static void SavePlayers();
+    static PlayerRecord* GetPlayers();
+    static PlayerRecord* GetCurrentPlayer();
+    static void SetCurrentPlayer(int32_t index);
+    static int32_t GetMaxPlayers() { return 6; }
+    static int32_t GetCurrentPlayerIndex();
+    static int32_t GetPlayerCount();
+    // The new profile's index; -1, with nothing added, for a null or empty name or when
+    // all six records are named.
+    static int32_t AddPlayer(const char16_t* name);
+    static void DeletePlayer();
+    static bool PlayerNameExists(const char16_t* name);
+    // Starts or resumes the current profile's game.
+    static void StartGame();
 
     // Shows the main window with the program's icon, its client area 1024 x 768 and
     // centred in the desktop work area.

@@ -39,7 +39,50 @@ void CGameApp::Shutdown() {
     GameGlobals::mainWindow = nullptr;
 }
 
-// The answer to the end of the session; the profiles' save comes with the game application.
+// The answer to the end of the session.
 void CGameApp::SaveAndQuit() {
+    SavePlayers();
     GameGlobals::quitRequested = true;
+}
+
+// The scene base and the inventory panel are not built yet: the profiles see no scene and
+// no panel, so they store and restore only the inventory model and their own fields. The
+// real answers read `GameGlobals::currentScene` and `GameGlobals::inventoryPresenter`.
+#include "game/app/running_game.h"
+
+namespace {
+
+class NoSceneNoPanel final : public RunningGame {
+public:
+    bool hasScene() const override { return false; }
+    const char* sceneName() const override { return nullptr; }
+    const char* viewName() const override { return nullptr; }
+    const char* locationName() const override { return nullptr; }
+    bool isSceneInputLocked() const override { return false; }
+    void setSceneInputLock(bool) override {}
+    bool isSceneDirty() const override { return false; }
+    void clearSceneDirty() override {}
+    int questCount() const override { return 0; }
+    bool questStateAt(int) const override { return false; }
+    void setQuestStateAt(int, bool) override {}
+    void getFoundObjectBits(uint32_t (&masks)[PlayerRecord::kFoundMasks]) const override {
+        for (uint32_t& mask : masks) mask = 0;
+    }
+    void applyFoundObjectBits(const uint32_t (&)[PlayerRecord::kFoundMasks]) override {}
+    bool hasPanel() const override { return false; }
+    bool isItemArriving() const override { return false; }
+    bool isPanelDirty() const override { return false; }
+    void clearPanelDirty() override {}
+    int goalCount() const override { return 0; }
+    const char* goalKeyAt(int) const override { return nullptr; }
+    void addGoal(const char*) override {}
+    void clearPanel() override {}
+    void unlockPanel() override {}
+};
+
+}  // namespace
+
+RunningGame& GameRunningGame() {
+    static NoSceneNoPanel game;
+    return game;
 }
