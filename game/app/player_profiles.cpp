@@ -193,6 +193,21 @@ void TakeRunningGameBeforeLeaving() {
     g_playing = nullptr;
 }
 
+int32_t ReadPlayerProfiles(PlayerProfiles& profiles, BoundedReader& in) {
+    for (PlayerRecord& record : profiles.records) ResetPlayerRecord(record);
+    const uint8_t version = in.u8();
+    // Another version's records can't be told apart from noise: the next save replaces it.
+    if (!in.ok() || version != kSaveFileVersion) return -1;
+    const uint8_t index = in.u8();
+    const int32_t current = in.ok() && index < PlayerProfiles::kCount ? index : 0;
+    for (PlayerRecord& record : profiles.records) {
+        // An unknown kind leaves its record reset and the next byte is the next kind.
+        ReadPlayerRecord(record, in);
+        if (in.failed()) break;
+    }
+    return current;
+}
+
 void CGameApp::LoadPlayers() {
     g_playing = nullptr;
     for (PlayerRecord& record : g_profiles.records) ResetPlayerRecord(record);
@@ -201,20 +216,10 @@ void CGameApp::LoadPlayers() {
     StorageFile file(path, nullptr);
     if (!file.open(zephra::filesystem::kOpenRead)) return startWithoutFile();
     BoundedReader in(&file);
-    uint8_t version = in.u8();
-    // Another version's records can't be told apart from noise: the next save replaces it.
-    if (!in.ok() || version != kSaveFileVersion) {
-        file.close();
-        return startWithoutFile();
-    }
-    uint8_t index = in.u8();
-    SetCurrentPlayer(in.ok() && index < PlayerProfiles::kCount ? index : 0);
-    for (PlayerRecord& record : g_profiles.records) {
-        // An unknown kind leaves its record reset and the next byte is the next kind.
-        ReadPlayerRecord(record, in);
-        if (in.failed()) break;
-    }
+    const int32_t current = ReadPlayerProfiles(g_profiles, in);
     file.close();
+    if (current < 0) return startWithoutFile();
+    SetCurrentPlayer(current);
 }
 
 void CGameApp::SavePlayers() {

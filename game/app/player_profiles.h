@@ -16,6 +16,10 @@ constexpr uint8_t kSaveFileVersion = 1;
 constexpr uint32_t kSaveFileBytes = 2 + PlayerProfiles::kCount * kPlayerRecordBytes;
 constexpr const char* kSaveFileName = "nl.sav";
 
+// The whole file into the table: the current index, or -1 for a file of another version
+// (or none), which then counts as missing. Records the file doesn't carry whole stay reset.
+int32_t ReadPlayerProfiles(PlayerProfiles& profiles, zephra::filesystem::BoundedReader& in);
+
 // Whether the record has to be written now. A record's own change always counts, also in
 // the menu before any scene of the run. The running game counts only for the profile that
 // plays it, and only while it can be taken whole: a scene is in play, its input is free
