@@ -25,6 +25,9 @@ PlayerProfiles g_profiles;
 // The profile whose game runs: set when a game starts, dropped when it is left, so a
 // scene never reaches a profile that was picked after it.
 PlayerRecord* g_playing = nullptr;
+// Until the file has been read the table holds nothing of the player's, and writing it
+// would replace the stored profiles with empty ones.
+bool g_loaded = false;
 
 bool isNamed(const PlayerRecord& record) {
     return record.name[0] != 0;
@@ -209,6 +212,7 @@ int32_t ReadPlayerProfiles(PlayerProfiles& profiles, BoundedReader& in) {
 }
 
 void CGameApp::LoadPlayers() {
+    g_loaded = true;
     g_playing = nullptr;
     for (PlayerRecord& record : g_profiles.records) ResetPlayerRecord(record);
     char path[260];
@@ -223,6 +227,7 @@ void CGameApp::LoadPlayers() {
 }
 
 void CGameApp::SavePlayers() {
+    if (!g_loaded) return;
     bool dirty = false;
     for (const PlayerRecord& record : g_profiles.records) dirty = dirty || IsPlayerRecordDirty(record);
     if (!dirty) return;

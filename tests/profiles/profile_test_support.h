@@ -140,6 +140,7 @@ protected:
         inventory->itemRows.resize(30);
         GameGlobals::inventory = inventory;
         CScriptSystem::Init();
+        CGameApp::LoadPlayers();
     }
 
     void TearDown() override {
