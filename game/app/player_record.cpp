@@ -21,6 +21,14 @@ bool readName(BoundedReader& in, char16_t (&name)[PlayerRecord::kNameUnits]) {
     return in.ok();
 }
 
+// The fields both kinds begin with, in the same order.
+void readCommonHead(PlayerRecord& read, BoundedReader& in) {
+    readName(in, read.name);
+    readTextField(in, read.scene, sizeof read.scene);
+    readTextField(in, read.location, sizeof read.location);
+    in.readBytes(read.itemIndexes, sizeof read.itemIndexes);
+}
+
 }  // namespace
 
 PlayerRecord::PlayerRecord() {
@@ -45,10 +53,7 @@ void ResetPlayerRecord(PlayerRecord& record) {
 
 bool ReadPlayerRecordV3(PlayerRecord& record, BoundedReader& in) {
     PlayerRecord read;
-    readName(in, read.name);
-    readTextField(in, read.scene, sizeof read.scene);
-    readTextField(in, read.location, sizeof read.location);
-    in.readBytes(read.itemIndexes, sizeof read.itemIndexes);
+    readCommonHead(read, in);
     in.readBytes(read.counts, sizeof read.counts);
     in.readBytes(read.needed, sizeof read.needed);
     for (char* goal : read.goals) readTextField(in, goal, PlayerRecord::kGoalBytes);
@@ -65,10 +70,7 @@ bool ReadPlayerRecordV3(PlayerRecord& record, BoundedReader& in) {
 
 bool ReadPlayerRecordV2(PlayerRecord& record, BoundedReader& in) {
     PlayerRecord read;
-    readName(in, read.name);
-    readTextField(in, read.scene, sizeof read.scene);
-    readTextField(in, read.location, sizeof read.location);
-    in.readBytes(read.itemIndexes, sizeof read.itemIndexes);
+    readCommonHead(read, in);
     in.skip(24);  // a field of the earlier layout that this version has no use for
     read.dreamPieces = in.u8();
     read.finished = in.u8() != 0;
