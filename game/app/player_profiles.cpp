@@ -157,6 +157,7 @@ void restoreScene(RunningGame& game, const PlayerRecord& record) {
 // "%s_start" of the scene, called with the view's name; a scene name too long for the
 // event is reported, since a cut name would call another function.
 void raiseSceneStart(const char* sceneName, const char* viewName) {
+    if (!sceneName) return;
     char event[64];
     if (std::snprintf(event, sizeof event, "%s_start", sceneName) >= static_cast<int>(sizeof event)) {
         ReportError("CGameApp::StartGame", "%s_start", sceneName);
