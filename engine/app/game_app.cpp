@@ -41,11 +41,10 @@ int g_renderObjectsSection = -1;
 FixedString<260> g_settingsPath;
 
 bool buildSettingsPath() {
-    const char* folder = GetSaveFolderW();
+    char path[260];
     g_settingsPath.assign("");
-    if (!*folder) return false;
-    if (std::strlen(folder) + std::strlen("game.ini") > 259) return false;
-    g_settingsPath.format("%sgame.ini", folder);
+    if (!SaveFolderFilePath("game.ini", path)) return false;
+    g_settingsPath.assign(path);
     return true;
 }
 
@@ -285,6 +284,18 @@ const char* GetSaveFolderW() {
     if (!saveFolderWide(path)) return utf8;
     Utf16ToUtf8(path, utf8, sizeof utf8);
     return utf8;
+}
+
+bool SaveFolderFilePath(const char* fileName, char (&out)[260]) {
+    out[0] = 0;
+    const char* folder = GetSaveFolderW();
+    if (!fileName || !*folder) return false;
+    const size_t folderLength = std::strlen(folder);
+    const size_t nameLength = std::strlen(fileName);
+    if (folderLength + nameLength > 259) return false;
+    std::memcpy(out, folder, folderLength);
+    std::memcpy(out + folderLength, fileName, nameLength + 1);
+    return true;
 }
 
 // Text here is UTF-8 throughout, so the narrow form is the same path, within 260 bytes.

@@ -65,6 +65,9 @@ void tickFrame();
 // The save folder with its trailing '/', made on demand; "" when it cannot be had in full.
 const char* GetSaveFolder();
 const char* GetSaveFolderW();
+// A file of the save folder into out (a 260-byte buffer); false, with out empty, when the
+// folder can't be had or the whole path does not fit.
+bool SaveFolderFilePath(const char* fileName, char (&out)[260]);
 
 // Seconds between two readings of the millisecond timer, right across its 32-bit wrap.
 float FrameSeconds(DWORD previous, DWORD now);

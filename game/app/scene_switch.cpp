@@ -14,6 +14,7 @@
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
 #include "game/app/not_yet_built.h"
+#include "game/app/player_profiles.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
 #include "game/ui/not_yet_built.h"
@@ -127,6 +128,8 @@ void CGameApp::StartScene(const char* sceneName, const char* locationName) {
 }
 
 void CGameApp::GoToMainMenu() {
+    // The running game goes into the playing profile once, before its scene is unloaded.
+    TakeRunningGameBeforeLeaving();
     gameapp::leaveCurrentScene();
     gameapp::showLoadingScreen(gameapp::kLoadingScreenDefault);
     gameapp::unloadCurrentScene();

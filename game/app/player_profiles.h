@@ -1,0 +1,41 @@
+#pragma once
+// The six player profiles, held for the whole run, and their file "nl.sav" in the save
+// folder. Named records stay together at the front of the table. The file is replaced in
+// one step, so it is always either the old or the new complete file; a failed save keeps
+// every changed flag, and the next save tries again.
+#include <cstdint>
+
+#include "game/app/player_record.h"
+
+struct PlayerProfiles {
+    static constexpr int kCount = 6;
+    PlayerRecord records[kCount];
+};
+
+constexpr uint8_t kSaveFileVersion = 1;
+constexpr uint32_t kSaveFileBytes = 2 + PlayerProfiles::kCount * kPlayerRecordBytes;
+constexpr const char* kSaveFileName = "nl.sav";
+
+// The whole file into the table: the current index, or -1 for a file of another version
+// (or none), which then counts as missing. Records the file doesn't carry whole stay reset.
+int32_t ReadPlayerProfiles(PlayerProfiles& profiles, zephra::filesystem::BoundedReader& in);
+
+// Whether the record has to be written now. A record's own change always counts, also in
+// the menu before any scene of the run. The running game counts only for the profile that
+// plays it, and only while it can be taken whole: a scene is in play, its input is free
+// and no found item is still flying to the panel. Until then the playing profile waits
+// as a whole, so that the file never pairs its new scene with the old scene's progress.
+bool IsPlayerRecordDirty(const PlayerRecord& record);
+
+// The record as kind 3, first taking the running game into it when it is the playing
+// profile and the game can be taken now. The flags the taking would clear are cleared by
+// the save once the file is in place.
+void WritePlayerRecord(PlayerRecord& record, SaveFileWriter& out);
+
+// Leaving the game (to the main menu, or at its end) takes the running game into the
+// playing profile once, marked changed, while the scene is still loaded; from then on
+// nothing is taken until a game starts again.
+void TakeRunningGameBeforeLeaving();
+
+// The profile whose game is running; null in the menu.
+const PlayerRecord* PlayingProfile();
