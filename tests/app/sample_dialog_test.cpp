@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/random.h"
-#include "engine/filesystem/file.h"
-#include "engine/filesystem/pak_provider.h"
-#include "engine/filesystem/storage_provider.h"
 #include "engine/gui/text_ctrl.h"
 #include "engine/scene3d/animation_track.h"
 #include "engine/scene3d/mesh_collector.h"
@@ -22,37 +18,26 @@
 #include "game/app/game_globals.h"
 #include "game/ui/dialog_system.h"
 #include "game/world/actor.h"
-#include "tests/render/render_fixture.h"
+#include "tests/app/sample_data_fixture.h"
 
 namespace {
 
-const std::string kData = NL_SAMPLE_DATA;
-
-class SampleDialogTest : public ::testing::Test {
+class SampleDialogTest : public SampleDataFixture {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(kData + "/interface.pak")) << "the sample data is not built";
-        EngineString root(kData.c_str());
-        packages_ = std::make_unique<CCorvexPakProvider>(root);
-        looseFiles_ = std::make_unique<CCorvexStorageProvider>(root);
-        zephra::filesystem::registerProvider(looseFiles_.get());
-        zephra::filesystem::registerProvider(packages_.get());
+        SampleDataFixture::SetUp();
         MeshReaderTable::add(&meshReader_);
     }
     void TearDown() override {
         CMeshCollector::Clear();
         MeshReaderTable::remove(&meshReader_);
-        zephra::filesystem::unregisterProvider(looseFiles_.get());
-        zephra::filesystem::unregisterProvider(packages_.get());
+        SampleDataFixture::TearDown();
     }
 
-    ReaderSetup readers;
     ReportLog reports;
 
 private:
     CMshReader meshReader_;
-    std::unique_ptr<CCorvexPakProvider> packages_;
-    std::unique_ptr<CCorvexStorageProvider> looseFiles_;
 };
 
 std::vector<std::string> TrackNames(const CActor& actor) {
