@@ -264,6 +264,9 @@ void DialogSystem::stopAt(const DialogLine* named) {
 }
 
 bool DialogSystem::update(float dt) {
+    // A stop answered with a scene switch ends this frame of the window at once: its clicks
+    // were meant for the scene that is gone, not for what the new one shows.
+    const uint32_t generation = GameGlobals::sceneGeneration;
     if (current_) {
         if (EffectSprite* avatar = findAvatar(current_->speaker)) avatar->update(dt);
         bool over;
@@ -275,7 +278,10 @@ bool DialogSystem::update(float dt) {
             timer_ -= dt;
             over = timer_ <= 0.0f;
         }
-        if (over) advance();
+        if (over) {
+            advance();
+            if (GameGlobals::sceneGeneration != generation) return false;
+        }
     }
     return CGuiWindow::update(dt);
 }

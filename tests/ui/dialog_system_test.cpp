@@ -9,6 +9,7 @@
 #include "engine/gui/text_ctrl.h"
 #include "engine/scene3d/animation_player.h"
 #include "engine/video/sprite.h"
+#include "engine/platform/mouse.h"
 #include "game/script/script_bindings.h"
 #include "tests/ui/dialog_fixture.h"
 
@@ -27,6 +28,21 @@ const std::vector<Row> kChain = {
 class DialogSystemTest : public DialogFixture {
 protected:
     void openChain() { open(kChain, {"a", "c"}); }
+
+    // A click at a pixel of the 1024 x 768 screen over two frames: the press, then the release.
+    void click(int x, int y, float dt = 0.02f) {
+        zephra::input::mouse::updatePosition({x, y});
+        zephra::input::mouse::pushEvent(0, 0x10);
+        zephra::input::mouse::setButtonHeld(0, 1);
+        frame(dt);
+        zephra::input::mouse::pushEvent(0, 0x00);
+        zephra::input::mouse::setButtonHeld(0, 0);
+        frame(dt);
+    }
+    void frame(float dt) {
+        dialog->update(dt);
+        zephra::input::mouse::endFrame(dt);
+    }
 
     // Steps of dt until the current line changes or the time runs out; the seconds spent.
     float runWhile(const char* id, float dt, float most) {
@@ -113,6 +129,31 @@ TEST_F(DialogSystemTest, ButtonsAndBrokenChains) {
         EXPECT_STREQ(currentId(), c.showing);
         EXPECT_EQ(dialog->visible != 0, c.showing[0] != 0);
     }
+}
+
+TEST_F(DialogSystemTest, ClicksReachTheButtonsOfTheWindowFile) {
+    struct Case {
+        const char* what;
+        int x, y;
+        const char* log;
+        const char* showing;
+    };
+    const Case cases[] = {
+        {"anywhere: the next line", 500, 300, "", "b"},
+        {"on close, which lies over the screen", 1000, 730, "c;", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zephra::input::mouse::reset();
+        delete dialog;
+        CScriptSystem::RunBuffer("log = ''");
+        openChain();
+        dialog->startLine("a");
+        click(c.x, c.y);
+        EXPECT_EQ(stopLog(), c.log);
+        EXPECT_STREQ(currentId(), c.showing);
+    }
+    zephra::input::mouse::reset();
 }
 
 TEST_F(DialogSystemTest, CloseSilencesTheVoiceAndRestsTheSpeaker) {
@@ -380,6 +421,27 @@ TEST_F(DialogSystemTest, StopEventAnsweredWithADialogueOrASceneSwitch) {
     // The next frame finds nothing of the old scene.
     dialog->update(0.02f);
     EXPECT_EQ(stopLog(), "c;");
+
+    // A line that runs out while a click is on its way: the answer switches the scene, whose
+    // start shows a line of its own, and the click was meant for the scene that is gone.
+    ASSERT_TRUE(CScriptSystem::RunBuffer(
+        "log = ''\n"
+        "function room_dialogStop(id) log = log .. id .. ';' SwitchScene() StartDialog('a') end"));
+    zephra::input::mouse::reset();
+    dialog->startLine("c");
+    zephra::input::mouse::updatePosition({500, 300});
+    zephra::input::mouse::pushEvent(0, 0x10);
+    zephra::input::mouse::setButtonHeld(0, 1);
+    dialog->update(0.02f);
+    zephra::input::mouse::endFrame(0.02f);
+    ASSERT_TRUE(endVoice());
+    zephra::input::mouse::pushEvent(0, 0x00);
+    zephra::input::mouse::setButtonHeld(0, 0);
+    dialog->update(0.02f);
+    EXPECT_EQ(g_switches, 2);
+    EXPECT_EQ(stopLog(), "c;");
+    EXPECT_STREQ(currentId(), "a") << "the old scene's click skipped the new scene's line";
+    zephra::input::mouse::reset();
     g_sceneActors = nullptr;
 }
 
