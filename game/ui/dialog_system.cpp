@@ -77,7 +77,11 @@ void SetSpeakerActorSource(SpeakerActorSource source) {
     g_speakerSource = source;
 }
 
-// A location that unloads while a line shows ends the dialogue with it.
+bool IsDialogueRunning() {
+    return GameGlobals::dialogSystem && GameGlobals::dialogSystem->isActive();
+}
+
+// A scene or location that unloads while a line shows ends the dialogue with it.
 void StopRunningDialogue() {
     if (GameGlobals::dialogSystem && GameGlobals::dialogSystem->isActive()) GameGlobals::dialogSystem->stop();
 }

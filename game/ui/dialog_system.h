@@ -29,6 +29,11 @@ struct DialogLine {
 using SpeakerActorSource = CActor* (*)(const char* alias);
 void SetSpeakerActorSource(SpeakerActorSource source);
 
+// Whether the game's dialogue window shows a line; the scene and the cursor ask.
+bool IsDialogueRunning();
+// Stops the game's running dialogue, if any (an unloading scene or location).
+void StopRunningDialogue();
+
 namespace nl {
 
 class DialogSystem : public CGuiWindow {

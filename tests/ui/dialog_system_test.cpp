@@ -450,9 +450,13 @@ TEST_F(DialogSystemTest, AnUnloadingLocationStopsTheRunningDialogue) {
     StopRunningDialogue();
     EXPECT_EQ(stopLog(), "");
     dialog->startLine("b");
+    EXPECT_TRUE(IsDialogueRunning());
     StopRunningDialogue();
     EXPECT_EQ(stopLog(), "b;");
-    EXPECT_FALSE(dialog->isActive());
+    EXPECT_FALSE(IsDialogueRunning());
+    GameGlobals::dialogSystem = nullptr;
+    EXPECT_FALSE(IsDialogueRunning());
+    StopRunningDialogue();
 }
 
 }  // namespace
