@@ -1,5 +1,5 @@
-// Parts of the world that come with later work: the location's frame, drawing and clicks,
-// actors and the dialogue. Until then a location steps its objects and draws nothing.
+// Parts of the world that come with later work: the location's frame, drawing and clicks
+// and actors. Until then a location steps its objects and draws nothing.
 #include "engine/particles/particle_emitter.h"
 #include "game/world/location.h"
 
@@ -25,8 +25,6 @@ bool Location::attachParticleEmitter(const char*, const char*, uint32_t) {
 
 }  // namespace nl
 
-// No dialogue system exists yet, so none is ever running.
-void StopRunningDialogue() {}
 #include "game/world/not_yet_built.h"
 
 #include "game/script/script_system.h"

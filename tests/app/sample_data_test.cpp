@@ -17,33 +17,14 @@
 #include "engine/sound/sound_file_ogg.h"
 #include "engine/video/texture_atlas.h"
 #include "game/ui/game_localizer.h"
+#include "tests/app/sample_data_fixture.h"
 #include "tests/fixtures/gl_test_window.h"
 #include "tests/render/golden_png.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
 
-const std::string kData = NL_SAMPLE_DATA;
-
-class SampleDataTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(kData + "/interface.pak")) << "the sample data is not built";
-        EngineString root(kData.c_str());
-        packages = std::make_unique<CCorvexPakProvider>(root);
-        looseFiles = std::make_unique<CCorvexStorageProvider>(root);
-        zephra::filesystem::registerProvider(looseFiles.get());
-        zephra::filesystem::registerProvider(packages.get());
-    }
-    void TearDown() override {
-        zephra::filesystem::unregisterProvider(looseFiles.get());
-        zephra::filesystem::unregisterProvider(packages.get());
-    }
-
-    ReaderSetup readers;
-    std::unique_ptr<CCorvexPakProvider> packages;
-    std::unique_ptr<CCorvexStorageProvider> looseFiles;
-};
+using SampleDataTest = SampleDataFixture;
 
 TEST_F(SampleDataTest, WindowControlsLieWhereTheGameLooksForThem) {
     struct Case {

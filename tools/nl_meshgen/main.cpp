@@ -1,8 +1,9 @@
 // Writes the sample meshes, their instances and materials, the cube's texture and the arm's
-// clip into a folder:
+// clips (its bend, and those of the sample actors) into a folder:
 // nl_meshgen <folder>.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tools/mesh_writer.h"
 
@@ -34,6 +35,36 @@ std::string CheckerTga() {
     return out;
 }
 
+// An arm clip that stays in place: the actors' idle and talk clips must not walk away.
+std::string StillClip(uint32_t frames, float angle, std::vector<meshtool::AnimTagSpec> tags = {}) {
+    meshtool::AnimSpec clip = meshtool::armBendClip(frames, 30.0f, angle);
+    for (auto& position : clip.rootMotion) position = {0.0f, 0.0f, 0.0f};
+    clip.tags = std::move(tags);
+    return meshtool::buildMea(clip);
+}
+
+// The clips the sample actor files name: two idle and two talk clips, a named wave with two
+// tags, and the dream catcher's arrival and idle.
+bool WriteActorClips(const std::string& folder) {
+    const struct {
+        const char* file;
+        uint32_t frames;
+        float angle;
+        std::vector<meshtool::AnimTagSpec> tags;
+    } clips[] = {
+        {"arm_idle_a.mea", 31, 0.3f, {}},
+        {"arm_idle_b.mea", 31, -0.3f, {}},
+        {"arm_talk_a.mea", 16, 0.8f, {}},
+        {"arm_talk_b.mea", 16, 0.5f, {}},
+        {"arm_wave.mea", 21, 1.2f, {{5, 1}, {15, 2}}},
+        {"dream_catsher_small_come.mea", 31, 1.2f, {}},
+        {"dream_catsher_small_idle.mea", 61, 0.2f, {}},
+    };
+    for (const auto& c : clips)
+        if (!Write(folder + c.file, StillClip(c.frames, c.angle, c.tags))) return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +87,7 @@ int main(int argc, char** argv) {
               Write(folder + "cube.msi", meshtool::buildInstanceBin("cube.msh", {textured})) &&
               Write(folder + "quad.xml", meshtool::buildInstanceXml("quad.msh", {textured})) &&
               Write(folder + "arm.msi", meshtool::buildInstanceBin("arm.msh", {lit})) &&
-              Write(folder + "arm_bend.mea", meshtool::buildMea(meshtool::armBendClip(31, 30.0f, 1.5707964f)));
+              Write(folder + "arm_bend.mea", meshtool::buildMea(meshtool::armBendClip(31, 30.0f, 1.5707964f))) &&
+              WriteActorClips(folder);
     return ok ? 0 : 1;
 }
