@@ -1,29 +1,53 @@
-// Parts of the world that come with later work: the location's frame, drawing and clicks,
-// actors and the dialogue. Until then a location steps its objects and draws nothing.
-#include "engine/particles/particle_emitter.h"
-#include "game/world/location.h"
+// The stand-ins of not_yet_built.h: a cursor that holds nothing and a panel that never
+// has an item in flight, unless a test says otherwise.
+#include "game/world/not_yet_built.h"
 
-namespace nl {
-
-void Location::start() {
-    update(0.0f);
+WorldStandIns& TheWorldStandIns() {
+    static WorldStandIns standIns;
+    return standIns;
 }
 
-void Location::update(float dt) {
-    for (HiddenObject* o : hiddenObjects) o->update(dt);
-    for (ActiveObject* o : activeObjects) o->update(dt);
-    for (EffectSprite* s : sprites) s->update(dt);
+POINT CursorPosition() {
+    return TheWorldStandIns().cursorPosition;
 }
 
-void Location::render() {}
-
-void Location::setActorVisible(const char*, bool) {}
-
-bool Location::attachParticleEmitter(const char*, const char*, uint32_t) {
-    return false;
+void SetCursorPosition(POINT point) {
+    TheWorldStandIns().cursorPosition = point;
 }
 
-}  // namespace nl
+const char* CursorHeldItemName() {
+    const WorldStandIns& s = TheWorldStandIns();
+    return s.heldItem.empty() ? nullptr : s.heldItem.c_str();
+}
+
+void DropCursorHeldItem() {
+    TheWorldStandIns().heldItem.assign("");
+}
+
+void SetCursorKind(uint32_t kind) {
+    WorldStandIns& s = TheWorldStandIns();
+    if (s.cursorKind == kind) return;
+    s.cursorKind = kind;
+    ++s.cursorKindChanges;
+}
+
+uint32_t GetCursorKind() {
+    return TheWorldStandIns().cursorKind;
+}
+
+bool IsInventoryItemArriving() {
+    return TheWorldStandIns().itemArriving;
+}
+
+void ClearInventoryPresenter() {
+    ++TheWorldStandIns().presenterClears;
+}
+
+bool IsDialogueRunning() {
+    return TheWorldStandIns().dialogueRunning;
+}
 
 // No dialogue system exists yet, so none is ever running.
-void StopRunningDialogue() {}
+void StopRunningDialogue() {
+    TheWorldStandIns().dialogueRunning = false;
+}
