@@ -209,13 +209,13 @@ void Scene::update(float dt) {
 }
 
 void Scene::updateActors(float dt) {
-    const uint32_t generation = GameGlobals::sceneGeneration;
+    // Every raised event returns here when it switched the scene: the actors are gone then.
     for (int i = 0; i < actors.count(); ++i) {
         CActor* actor = actors[i];
         const uint32_t before = actor->state;
         // The events live in the actor: copied out, since a raised event may delete it.
         AnimationEvent events[AnimationPlayer::kEventCapacity];
-        FixedString<32> trackNames[AnimationPlayer::kEventCapacity];
+        FixedString<64> trackNames[AnimationPlayer::kEventCapacity];
         int eventCount = 0;
         for (const AnimationEvent& e : actor->update(dt)) {
             if (eventCount == AnimationPlayer::kEventCapacity) break;
@@ -232,14 +232,12 @@ void Scene::updateActors(float dt) {
             else if (e.kind == AnimationEvent::kTag) going = raiseSceneThenView(*this, "%s_animationTag", args, 3);
             if (!going) return;
         }
-        if (sceneSwitchedSince(generation) || i >= actors.count() || actors[i] != actor) return;
         if (isWalking(before) && !isWalking(actor->state)) {
             const Vec3 at{actor->world(3, 0), actor->world(3, 1), actor->world(3, 2)};
             ScriptArg args[4] = {ScriptArg::String(actorName.c_str()), ScriptArg::Number(at.x), ScriptArg::Number(at.y),
                                  ScriptArg::Number(at.z)};
             if (!raiseSceneThenView(*this, "%s_actorStopWalk", args, 4)) return;
         }
-        if (i >= actors.count() || actors[i] != actor) return;
     }
     if (dreamCatcher && dreamCatcher->visible) {
         if (!dreamCatcher->update(dt).empty() && dreamCatcher->getAnimationTrack(kDreamCatcherIdle))

@@ -7,6 +7,7 @@
 
 #include "engine/particles/particle_emitter.h"
 #include "game/script/script_system.h"
+#include "game/world/close_up.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/world/world_test_support.h"
 
@@ -383,6 +384,38 @@ TEST_F(LocationFileTest, SampleRoomHasEveryKindOfObject) {
     EXPECT_NE(room.activeObjects[2]->highlight, nullptr);
     EXPECT_EQ(room.activeObjects[3]->highlight, nullptr);
     EXPECT_NE(room.findParticleEmitter("sample_spark.emt"), nullptr);
+}
+
+// The sample room's two close-ups, over an atlas of the frame sizes their files list.
+TEST_F(LocationFileTest, SampleCloseUpsLoadWithEveryObject) {
+    const std::string folder = std::string(NL_SOURCE_DIR) + "/sample/locations/";
+    for (const char* name : {"sample_room_closeup.xml", "sample_room_closeup.lua", "sample_room_mini.xml",
+                             "sample_room_mini.lua"})
+        files.add(name, fixtures::readFile(folder + name));
+    fixtures::AtlasFile atlas;
+    atlas.frames = {{0, 0, 640, 480},    {640, 0, 64, 48},    {704, 0, 32, 32},
+                    {640, 64, 160, 120}, {800, 64, 160, 120}, {0, 480, 320, 240},
+                    {320, 480, 24, 24},  {344, 480, 48, 48},  {392, 480, 48, 48}};
+    files.add("sample_closeup.dat", fixtures::writeAtlas(atlas));
+    fixtures::TgaImage picture;
+    picture.width = picture.height = 1024;
+    picture.pixels.assign(1024 * 1024 * 4, 0x80);
+    files.add("sample_closeup.tga", fixtures::writeTga(picture));
+
+    ReportLog log;
+    nl::CloseUP closeUp("sample_room_closeup", nullptr);
+    ASSERT_TRUE(closeUp.load("sample_room_closeup.xml"));
+    nl::CloseUPMini mini("sample_room_mini", nullptr);
+    ASSERT_TRUE(mini.load("sample_room_mini.xml"));
+    EXPECT_TRUE(ReportLog::lines().empty()) << ReportLog::lines().front();
+    EXPECT_EQ(closeUp.hiddenObjects.count(), 2);
+    EXPECT_EQ(closeUp.countHiddenObjectsByAlias("key"), 1);
+    ASSERT_EQ(closeUp.activeObjects.count(), 1);
+    EXPECT_EQ(closeUp.activeObjects[0]->rectangle.right, 360 + 160);
+    EXPECT_EQ(mini.findHiddenObject("coin")->autoadd, 1);
+    ASSERT_EQ(mini.activeObjects.count(), 1);
+    EXPECT_EQ(mini.activeObjects[0]->cursorKind, static_cast<uint32_t>(kCursorLook));
+    EXPECT_EQ(mini.viewSize().width, 320);
 }
 
 }  // namespace

@@ -109,9 +109,9 @@ TEST_F(SceneSwitchTest, AnEventAnsweredByStartSceneEndsTheLoopThatRaisedIt) {
         const char* events;
     };
     const Case cases[] = {
-        {"an animation tag: no end event, no second actor", "hall",
-         "function scene07_animationTag(a, t, v) events[#events + 1] = 'tag ' .. a; StartScene('scene08') end", 0.35f,
-         false, "tag maya scene08_init() scene08_start()"},
+        {"an animation end: not its view's copy, no later event, no second actor", "hall",
+         "function scene07_animationEnd(a, t) events[#events + 1] = 'end ' .. a; StartScene('scene08') end", 1.2f,
+         false, "end maya scene08_init() scene08_start()"},
         {"the view's copy of an actor event", "hall",
          "function hall_animationTag(a, t, v) events[#events + 1] = 'tag ' .. a; StartScene('scene08') end", 0.35f,
          false, "scene07_animationTag(maya,wave.mea,42) tag maya scene08_init() scene08_start()"},
@@ -128,7 +128,7 @@ TEST_F(SceneSwitchTest, AnEventAnsweredByStartSceneEndsTheLoopThatRaisedIt) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        run("scene07_animationTag = nil; hall_animationTag = nil; scene07_nextStep = nil; "
+        run("scene07_animationEnd = nil; scene07_animationTag = nil; hall_animationTag = nil; scene07_nextStep = nil; "
             "hall_hiddenObjectClick = nil");
         startFirst(c.view);
         run(c.script);
