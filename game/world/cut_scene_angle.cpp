@@ -80,12 +80,9 @@ void CutSceneAngle::unload() {
 void CutSceneAngle::start() {
     stepTimer = kFirstStepSeconds;
     currentAvatar = nullptr;
-    const uint32_t generation = GameGlobals::sceneGeneration;
-    RaiseViewEvent("%s_start", getName(), nullptr, 0);
-    if (sceneSwitchedSince(generation)) return;
-    update(0.0f);
-    if (sceneSwitchedSince(generation)) return;
-    updateActiveObjects(10.0f);
+    // The location's start: "%s_start" under the view's name, this view's update with dt 0
+    // and the settling hover step.
+    Location::start();
 }
 
 void CutSceneAngle::update(float dt) {

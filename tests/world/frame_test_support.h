@@ -12,6 +12,8 @@
 #include "game/script/script_system.h"
 #include "game/world/not_yet_built.h"
 #include "game/world/scene.h"
+#include "tests/fixtures/actor_writer.h"
+#include "tests/fixtures/mesh_writer.h"
 #include "tests/world/world_test_support.h"
 
 namespace worldtest {
@@ -85,6 +87,20 @@ protected:
     static void press() { zephra::input::mouse::pushEvent(0, kMouseLeftDown); }
     static void pointAt(int x, int y) { SetCursorPosition(POINT{x, y}); }
 };
+
+// "maya.act": the two-bone arm with one named clip, "wave.mea", one second long with a
+// tag (42) at its fourth frame. Its mesh reader must be registered by the test.
+inline void addArmActorFiles(fixtures::RegisteredFiles& files) {
+    files.add("arm.msh", meshtool::buildMesh(meshtool::armMesh()));
+    files.add("arm.msi", meshtool::buildInstanceBin("arm.msh", {meshtool::MaterialSpec{}}));
+    meshtool::AnimSpec clip = meshtool::armBendClip(11, 10.0f, 1.0f);
+    clip.tags = {{3, 42}};
+    files.add("wave.mea", meshtool::buildMea(clip));
+    fixtures::ActorFileSpec spec;
+    spec.meshInstance = "arm.msi";
+    spec.clips = {{"wave.mea", {}, {}}};
+    files.add("maya.act", fixtures::actorFileBytes(spec));
+}
 
 inline std::string joined(const std::vector<std::string>& list) {
     std::string out;

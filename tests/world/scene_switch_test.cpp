@@ -9,8 +9,6 @@
 #include "game/ui/inventory.h"
 #include "game/world/actor.h"
 #include "game/world/cut_scene_angle.h"
-#include "tests/fixtures/actor_writer.h"
-#include "tests/fixtures/mesh_writer.h"
 #include "tests/world/frame_test_support.h"
 
 namespace {
@@ -61,15 +59,7 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         MeshReaderTable::add(&reader);
-        files.add("arm.msh", meshtool::buildMesh(meshtool::armMesh()));
-        files.add("arm.msi", meshtool::buildInstanceBin("arm.msh", {meshtool::MaterialSpec{}}));
-        meshtool::AnimSpec clip = meshtool::armBendClip(11, 10.0f, 1.0f);
-        clip.tags = {{3, 42}};
-        files.add("wave.mea", meshtool::buildMea(clip));
-        fixtures::ActorFileSpec spec;
-        spec.meshInstance = "arm.msi";
-        spec.clips = {{"wave.mea", {}, {}}};
-        files.add("maya.act", fixtures::actorFileBytes(spec));
+        worldtest::addArmActorFiles(files);
         files.add("hall.xml", kHall);
         g_scenes[0] = &first;
         g_scenes[1] = &second;

@@ -14,8 +14,6 @@
 #include "game/ui/inventory.h"
 #include "game/world/actor.h"
 #include "game/world/close_up.h"
-#include "tests/fixtures/actor_writer.h"
-#include "tests/fixtures/mesh_writer.h"
 #include "tests/fixtures/window_file_writer.h"
 #include "tests/world/frame_test_support.h"
 
@@ -356,15 +354,7 @@ protected:
     void SetUp() override {
         SceneTest::SetUp();
         MeshReaderTable::add(&reader);
-        files.add("arm.msh", meshtool::buildMesh(meshtool::armMesh()));
-        files.add("arm.msi", meshtool::buildInstanceBin("arm.msh", {meshtool::MaterialSpec{}}));
-        meshtool::AnimSpec clip = meshtool::armBendClip(11, 10.0f, 1.0f);
-        clip.tags = {{3, 42}};
-        files.add("wave.mea", meshtool::buildMea(clip));
-        fixtures::ActorFileSpec spec;
-        spec.meshInstance = "arm.msi";
-        spec.clips = {{"wave.mea", {}, {}}};
-        files.add("maya.act", fixtures::actorFileBytes(spec));
+        worldtest::addArmActorFiles(files);
         room = new nl::Location("hall", &scene);
         scene.addLocation(room);
     }
