@@ -240,8 +240,8 @@ void Scene::updateActors(float dt) {
         }
     }
     if (dreamCatcher && dreamCatcher->visible) {
-        if (!dreamCatcher->update(dt).empty() && dreamCatcher->getAnimationTrack(kDreamCatcherIdle))
-            dreamCatcher->playAnimation(kDreamCatcherIdle, true, true);
+        // Back to its idle loop after any event; an actor without that clip stays as it is.
+        if (!dreamCatcher->update(dt).empty()) dreamCatcher->playAnimation(kDreamCatcherIdle, true, true);
     }
 }
 

@@ -461,4 +461,29 @@ TEST_F(ActorSceneTest, ActorVisibilityIsPerViewAndEmittersFollowBones) {
     EXPECT_EQ(entry.skeleton, nullptr);
 }
 
+TEST_F(ActorSceneTest, TheDreamCatcherComesAndReturnsToItsIdleLoopWithoutEvents) {
+    const std::string clip = meshtool::buildMea(meshtool::armBendClip(11, 10.0f, 1.0f));
+    fixtures::ActorFileSpec spec;
+    spec.meshInstance = "arm.msi";
+    spec.clips = {{"dream_catsher_small_come.mea", {}, {}}, {"dream_catsher_small_idle.mea", {}, {}}};
+    files.add("dream_catsher_small_come.mea", clip);
+    files.add("dream_catsher_small_idle.mea", clip);
+    files.add("dream_catcher_small.act", fixtures::actorFileBytes(spec));
+    scene.load();
+    ASSERT_NE(scene.dreamCatcher, nullptr);
+    EXPECT_STREQ(scene.dreamCatcher->name.c_str(), "dream_catcher");
+    scene.start(nullptr);
+    EXPECT_FALSE(scene.dreamCatcher->visible);
+    scene.showDreamCatcher();
+    EXPECT_TRUE(scene.dreamCatcher->visible);
+    EXPECT_STREQ(scene.dreamCatcher->currentAnimationName(), "dream_catsher_small_come.mea");
+    clearEvents();
+    scene.updateActors(1.2f);
+    EXPECT_STREQ(scene.dreamCatcher->currentAnimationName(), "dream_catsher_small_idle.mea");
+    EXPECT_EQ(scene.dreamCatcher->state, static_cast<uint32_t>(kActorIdle));
+    EXPECT_TRUE(events().empty()) << "the dream catcher's clips are no script's business";
+    scene.unload();
+    EXPECT_EQ(scene.dreamCatcher, nullptr);
+}
+
 }  // namespace
