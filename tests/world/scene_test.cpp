@@ -14,6 +14,7 @@
 #include "game/ui/inventory.h"
 #include "game/world/actor.h"
 #include "game/world/close_up.h"
+#include "tests/fixtures/recording_device.h"
 #include "tests/fixtures/window_file_writer.h"
 #include "tests/world/frame_test_support.h"
 
@@ -346,6 +347,59 @@ TEST_F(CloseUpSceneTest, TheCursorKindFollowsThePointerOrWaitsWhileBusy) {
         scene.update(0.02f);
         EXPECT_EQ(GetCursorKind(), c.kind);
     }
+}
+
+TEST_F(CloseUpSceneTest, ACloseUpDrawsInsideItsViewportOverAClearedDepthBuffer) {
+    struct Case {
+        nl::CloseUP* view;
+        const char* viewport;
+    };
+    const Case cases[] = {
+        {closeUp, "setViewport 118 99 758 579"},
+        {mini, "setViewport 118 99 438 339"},
+    };
+    fixtures::RecordingDevice device;
+    device.install();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.viewport);
+        c.view->update(0.0f);
+        device.clearCalls();
+        c.view->render();
+        std::vector<std::string> frame;
+        for (const std::string& call : device.calls)
+            if (call.rfind("setViewport", 0) == 0 || call.rfind("clear", 0) == 0) frame.push_back(call);
+        EXPECT_EQ(joined(frame), std::string(c.viewport) + " clear 2 00000000 1 0 setViewport 0 0 1024 768")
+            << "depth only, colour kept";
+        EXPECT_GT(device.count("drawPrimitiveUP"), 0);
+    }
+    scene.unload();  // the emitters' buffers leave the device they were drawn on
+    device.uninstall();
+}
+
+TEST_F(CloseUpSceneTest, HighlightsAreNotDrawnWhileInputIsLockedNorGoneObjects) {
+    room->findActiveObject("window")->enabled = 1;
+    pointAt(650, 50);
+    room->start();
+    fixtures::RecordingDevice device;
+    device.install();
+    auto draws = [&] {
+        device.clearCalls();
+        room->render();
+        return device.count("drawPrimitiveUP");
+    };
+    const int all = draws();
+    scene.setInputLock(true);
+    EXPECT_EQ(draws(), all - 1) << "the window's highlight";
+    scene.setInputLock(false);
+    room->findHiddenObject("cup")->take();
+    room->updateHiddenObjects(0.25f);
+    EXPECT_EQ(draws(), all) << "still fading";
+    room->updateHiddenObjects(0.5f);
+    EXPECT_EQ(draws(), all - 1) << "gone";
+    room->findHiddenObject("key_a")->setVisible(false);
+    EXPECT_EQ(draws(), all - 2);
+    scene.unload();
+    device.uninstall();
 }
 
 // Actors from the arm mesh with a one-second clip, served from memory.
