@@ -10,7 +10,9 @@
 #include "engine/scene3d/mesh_collector.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/scene3d/mesh_reader.h"
+#include "engine/scene3d/camera.h"
 #include "engine/scene3d/skeleton.h"
+#include "engine/video/render_pass.h"
 #include "game/ui/inventory.h"
 #include "game/world/actor.h"
 #include "game/world/close_up.h"
@@ -536,7 +538,29 @@ TEST_F(ActorSceneTest, TheDreamCatcherComesAndReturnsToItsIdleLoopWithoutEvents)
     EXPECT_STREQ(scene.dreamCatcher->currentAnimationName(), "dream_catsher_small_idle.mea");
     EXPECT_EQ(scene.dreamCatcher->state, static_cast<uint32_t>(kActorIdle));
     EXPECT_TRUE(events().empty()) << "the dream catcher's clips are no script's business";
+
+    // Drawn over everything with a camera of its own; the game's camera and ambient stay.
+    fixtures::RecordingDevice device;
+    device.install();
+    GlobalCamera.position = Vec3{1.0f, 2.0f, 3.0f};
+    GlobalCamera.fov = 1.0f;
+    *GetAmbientColour() = 0x00123456u;
+    scene.renderDreamCatcher();
+    EXPECT_EQ(device.count("clear 2 00000000 1 0"), 1) << "depth only";
+    EXPECT_EQ(device.count("clear"), 1);
+    EXPECT_FLOAT_EQ(GlobalCamera.position.y, 2.0f);
+    EXPECT_FLOAT_EQ(GlobalCamera.fov, 1.0f);
+    EXPECT_EQ(*GetAmbientColour(), 0x00123456u);
+    device.clearCalls();
+    scene.dreamCatcher->visible = 0;
+    scene.renderDreamCatcher();
+    GameGlobals::currentScene = nullptr;
+    scene.dreamCatcher->visible = 1;
+    scene.renderDreamCatcher();
+    EXPECT_EQ(device.count("clear"), 0) << "hidden, or its scene not the current one: nothing";
+
     scene.unload();
+    device.uninstall();
     EXPECT_EQ(scene.dreamCatcher, nullptr);
 }
 
