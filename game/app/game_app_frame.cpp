@@ -12,10 +12,11 @@
 #include "game/app/game_app_internal.h"
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
-#include "game/app/not_yet_built.h"
+#include "game/app/player_record.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
 #include "game/ui/not_yet_built.h"
+#include "game/world/location.h"
 #include "game/world/not_yet_built.h"
 
 namespace video = zephra::video;
@@ -27,6 +28,13 @@ constexpr uint32_t kClearColourAndDepth = video::kClearTarget | video::kClearDep
 
 bool isShowing(const CGuiWindow* window) {
     return window && window->visible;
+}
+
+// Whether the inventory panel shows over the scene's current view; with no scene or no
+// view it does.
+bool panelShowsOverView(const nl::Scene* scene) {
+    nl::Location* view = scene ? scene->currentView() : nullptr;
+    return !view || view->showsInventoryPanel();
 }
 
 // A script event raised inside a step may have switched the scene: what is left of this
@@ -70,10 +78,10 @@ void updatePlay(float dt) {
     if (sceneSwitchedSince(generation)) return;
     if (GameGlobals::hintDisplay) GameGlobals::hintDisplay->update(dt);
     growHintTimer(dt);
-    if (GameGlobals::inventoryPresenter && PanelShowsOverView(GameGlobals::currentScene))
+    if (GameGlobals::inventoryPresenter && panelShowsOverView(GameGlobals::currentScene))
         GameGlobals::inventoryPresenter->update(dt);
     if (sceneSwitchedSince(generation)) return;
-    if (GameGlobals::currentScene && GameGlobals::currentScene->currentCloseUp) {
+    if (GameGlobals::currentScene && GameGlobals::currentScene->currentCloseUp()) {
         updateCloseUpWindow(GameGlobals::closeUpWindow, dt);
         if (sceneSwitchedSince(generation)) return;
         updateCloseUpWindow(GameGlobals::miniCloseUpWindow, dt);
@@ -109,7 +117,7 @@ void renderInGame() {
     if (isShowing(GameGlobals::miniCloseUpWindow)) GameGlobals::miniCloseUpWindow->render();
     if (scene) scene->renderDreamCatcher();
     if (GameGlobals::dialogSystem) GameGlobals::dialogSystem->render();
-    if (GameGlobals::inventoryPresenter && PanelShowsOverView(scene)) GameGlobals::inventoryPresenter->render();
+    if (GameGlobals::inventoryPresenter && panelShowsOverView(scene)) GameGlobals::inventoryPresenter->render();
     if (GameGlobals::hintDisplay) GameGlobals::hintDisplay->draw();
     if (isShowing(GameGlobals::gameMenu)) GameGlobals::gameMenu->render();
     if (isShowing(GameGlobals::messageBox)) GameGlobals::messageBox->render();

@@ -1,14 +1,8 @@
-// Stand-ins of the location views and of the running game the profiles take (see
-// not_yet_built.h).
-#include "game/app/not_yet_built.h"
-
+// Stand-in of the running game the profiles take.
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
+#include "game/app/player_record.h"
 #include "game/app/running_game.h"
-
-bool PanelShowsOverView(nl::Scene*) {
-    return true;
-}
 
 // The scene base and the inventory panel are not built yet: the profiles see no scene and
 // no panel, so they store and restore only the inventory model and their own fields. The

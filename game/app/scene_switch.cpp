@@ -13,7 +13,7 @@
 #include "game/app/game_app_internal.h"
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
-#include "game/app/not_yet_built.h"
+#include "game/app/player_record.h"
 #include "game/app/player_profiles.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"

@@ -72,7 +72,24 @@ public:
     // Compares with the part of the emitter's file name after its last '/'.
     CParticleEmitter* findParticleEmitter(const char* fileName) const;
 
+    // The update steps, also run by views that repeat the base steps in their own update.
+    void updateHiddenObjects(float dt);
+    void updateActiveObjects(float dt);
+    void updateParticles(float dt, const Camera& camera);
+    void updateSprites(float dt);
+    // The two click steps: at most one script event per left press, which either step may
+    // use up. A raised event may switch the scene: callers stop when the generation moved.
+    void handleHiddenObjectClick();
+    void handleClick();
+    // False without an owner scene; else the owner's input lock.
+    bool isInputBlocked() const;
+    // The first enabled active object containing the point; none while an item flies.
+    ActiveObject* activeObjectAt(float x, float y) const;
+
+    // Shows or hides the owner's actor in this view; a shown actor's pose is brought up to date.
     void setActorVisible(const char* actorName, bool flag);
+    // Every emitter of that file name follows the actor's bone (or, with a null actor name,
+    // stops following one). False without an owner scene.
     bool attachParticleEmitter(const char* fileName, const char* actorName, uint32_t boneIndex);
 
     const char* getName() const { return name.c_str(); }

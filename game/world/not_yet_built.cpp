@@ -1,47 +1,44 @@
-// Parts of the world that come with later work: the location's frame, drawing and clicks
-// and actors. Until then a location steps its objects and draws nothing.
-#include "engine/particles/particle_emitter.h"
-#include "game/world/location.h"
-
-namespace nl {
-
-void Location::start() {
-    update(0.0f);
-}
-
-void Location::update(float dt) {
-    for (HiddenObject* o : hiddenObjects) o->update(dt);
-    for (ActiveObject* o : activeObjects) o->update(dt);
-    for (EffectSprite* s : sprites) s->update(dt);
-}
-
-void Location::render() {}
-
-void Location::setActorVisible(const char*, bool) {}
-
-bool Location::attachParticleEmitter(const char*, const char*, uint32_t) {
-    return false;
-}
-
-}  // namespace nl
-
+// The stand-ins of not_yet_built.h: a cursor that holds nothing and a panel that never
+// has an item in flight, unless a test says otherwise.
 #include "game/world/not_yet_built.h"
 
-#include "game/script/script_system.h"
-
-namespace nl {
-
-Scene::Scene(const char* sceneName) : name(sceneName) {}
-
-Scene::~Scene() = default;
-
-void Scene::start(const char* locationName) {
-    FixedString<64> event;
-    event.format("%s_init", name.c_str());
-    CScriptSystem::Call(event.c_str(), nullptr, 0);
-    event.format("%s_start", name.c_str());
-    if (locationName) CScriptSystem::CallStr(event.c_str(), locationName);
-    else CScriptSystem::Call(event.c_str(), nullptr, 0);
+WorldStandIns& TheWorldStandIns() {
+    static WorldStandIns standIns;
+    return standIns;
 }
 
-}  // namespace nl
+POINT CursorPosition() {
+    return TheWorldStandIns().cursorPosition;
+}
+
+void SetCursorPosition(POINT point) {
+    TheWorldStandIns().cursorPosition = point;
+}
+
+const char* CursorHeldItemName() {
+    const WorldStandIns& s = TheWorldStandIns();
+    return s.heldItem.empty() ? nullptr : s.heldItem.c_str();
+}
+
+void DropCursorHeldItem() {
+    TheWorldStandIns().heldItem.assign("");
+}
+
+void SetCursorKind(uint32_t kind) {
+    WorldStandIns& s = TheWorldStandIns();
+    if (s.cursorKind == kind) return;
+    s.cursorKind = kind;
+    ++s.cursorKindChanges;
+}
+
+uint32_t GetCursorKind() {
+    return TheWorldStandIns().cursorKind;
+}
+
+bool IsInventoryItemArriving() {
+    return TheWorldStandIns().itemArriving;
+}
+
+void ClearInventoryPresenter() {
+    ++TheWorldStandIns().presenterClears;
+}

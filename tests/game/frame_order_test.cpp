@@ -11,9 +11,10 @@
 #include "game/app/game_wnd.h"
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
-#include "game/app/not_yet_built.h"
+#include "game/app/player_record.h"
 #include "game/ui/inventory.h"
 #include "game/ui/game_localizer.h"
+#include "game/world/close_up.h"
 #include "tests/fixtures/game_data_folder.h"
 #include "tests/fixtures/game_driver.h"
 #include "tests/fixtures/recording_device.h"
@@ -39,13 +40,16 @@ protected:
 
     float hintTimer() const { return GameGlobals::inventory->hintTimer; }
     void setHintTimer(float value) { GameGlobals::inventory->hintTimer = value; }
-    // A close-up of the scene is open; the view itself is never looked into here.
-    void openCloseUp() { GameGlobals::currentScene->currentCloseUp = reinterpret_cast<nl::Location*>(&closeUpView); }
+    // A close-up of the scene is open: an empty one, the scene's own from then on.
+    void openCloseUp() {
+        nl::Scene* scene = GameGlobals::currentScene;
+        if (!scene->findLocation("frame_test_closeup")) scene->addLocation(new nl::CloseUP("frame_test_closeup", scene));
+        ASSERT_TRUE(scene->openCloseUp("frame_test_closeup"));
+    }
 
     gametest::CallLog log;  // outlives the game, whose shutdown still calls the recorders
     fixtures::GameDataFolder data;
     std::unique_ptr<fixtures::GameDriver> game;
-    int closeUpView = 0;
 };
 
 TEST_F(GameFrameTest, InGameUpdateAndRenderRunInTheirOrder) {
@@ -54,6 +58,7 @@ TEST_F(GameFrameTest, InGameUpdateAndRenderRunInTheirOrder) {
     GameGlobals::miniCloseUpWindow->setVisible(true);
     GameGlobals::currentPlayer->changed = 1;
     setHintTimer(0.5f);
+    log.calls.clear();  // opening the close-up has shown its window
     game->tick();
     // The hint timer grows between the hint display and the panel.
     EXPECT_EQ(static_cast<gametest::RecordingHints*>(GameGlobals::hintDisplay)->hintTimerSeen, 0.5f);
@@ -161,7 +166,7 @@ TEST_F(GameFrameTest, ACloseUpClosesOnlyWhenNoItemIsFlying) {
         window->fires = true;
         gametest::recordingPanel()->arriving = row.arriving;
         game->tick();
-        EXPECT_EQ(GameGlobals::currentScene->currentCloseUp != nullptr, row.staysOpen) << row.arriving;
+        EXPECT_EQ(GameGlobals::currentScene->currentCloseUp() != nullptr, row.staysOpen) << row.arriving;
     }
 }
 

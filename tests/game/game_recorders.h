@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "game/app/game_globals.h"
-#include "game/app/not_yet_built.h"
+#include "game/app/player_record.h"
 #include "game/ui/inventory.h"
 #include "game/ui/not_yet_built.h"
 #include "game/world/not_yet_built.h"

@@ -12,7 +12,7 @@
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
-#include "game/app/not_yet_built.h"
+#include "game/app/player_record.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_localizer.h"
 #include "game/ui/not_yet_built.h"

@@ -9,7 +9,7 @@
 #include "engine/sound/sound_manager.h"
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
-#include "game/app/not_yet_built.h"
+#include "game/app/player_record.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_call_args.h"
 #include "game/script/script_system.h"
@@ -210,7 +210,8 @@ TEST_F(SceneSwitchTest, ScriptsSwitchScenesFromInsideTheirOwnEvents) {
 
     game->clearEvents();
     CGameApp::StartScene("cutscene03", nullptr);
-    EXPECT_EQ(game->events(), (Calls{"cutscene03_init", "cutscene03_start"}));
+    // The scene its own init left is not started.
+    EXPECT_EQ(game->events(), (Calls{"cutscene03_init"}));
     // The scene the script left for the menu is no longer taken for the one running.
     EXPECT_EQ(GameGlobals::state, GameState::MainMenu);
     EXPECT_EQ(GameGlobals::currentScene, nullptr);

@@ -7,6 +7,7 @@
 
 #include "engine/particles/particle_emitter.h"
 #include "game/script/script_system.h"
+#include "game/world/close_up.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/world/world_test_support.h"
 
@@ -347,21 +348,31 @@ TEST_F(LocationFileTest, ScriptRunsAtOnce) {
 
 namespace {
 
+// The sample locations' files as they stand, over atlases of the frame sizes their files
+// list (their pictures are drawn elsewhere).
+class SampleLocationTest : public LocationFilesTest {
+protected:
+    void addSampleFile(const char* name) {
+        files.add(name, fixtures::readFile(std::string(NL_SOURCE_DIR) + "/sample/locations/" + name));
+    }
+    void addGreyAtlas(const std::string& name, const fixtures::AtlasFile& atlas) {
+        files.add(name + ".dat", fixtures::writeAtlas(atlas));
+        fixtures::TgaImage picture;
+        picture.width = picture.height = 1024;
+        picture.pixels.assign(1024 * 1024 * 4, 0x80);
+        files.add(name + ".tga", fixtures::writeTga(picture));
+    }
+};
+
 // The sample room as the game will find it, over an atlas of the frame sizes its file
 // lists (the room's picture is drawn elsewhere).
-TEST_F(LocationFileTest, SampleRoomHasEveryKindOfObject) {
-    const std::string folder = std::string(NL_SOURCE_DIR) + "/sample/locations/";
-    for (const char* name : {"sample_room.xml", "sample_room.lua", "sample_spark.emt"})
-        files.add(name, fixtures::readFile(folder + name));
+TEST_F(SampleLocationTest, SampleRoomHasEveryKindOfObject) {
+    for (const char* name : {"sample_room.xml", "sample_room.lua", "sample_spark.emt"}) addSampleFile(name);
     fixtures::AtlasFile atlas;
     atlas.frames = {{0, 0, 1024, 768},    {320, 768, 48, 40},  {368, 768, 40, 20},
                     {608, 768, 160, 240}, {768, 768, 160, 240}, {0, 768, 120, 60},
                     {120, 768, 120, 60},  {408, 768, 200, 150}, {240, 768, 64, 96}};
-    files.add("sample_room.dat", fixtures::writeAtlas(atlas));
-    fixtures::TgaImage picture;
-    picture.width = picture.height = 1024;
-    picture.pixels.assign(1024 * 1024 * 4, 0x80);
-    files.add("sample_room.tga", fixtures::writeTga(picture));
+    addGreyAtlas("sample_room", atlas);
 
     ReportLog log;
     Location room("sample_room", nullptr);
@@ -383,6 +394,33 @@ TEST_F(LocationFileTest, SampleRoomHasEveryKindOfObject) {
     EXPECT_NE(room.activeObjects[2]->highlight, nullptr);
     EXPECT_EQ(room.activeObjects[3]->highlight, nullptr);
     EXPECT_NE(room.findParticleEmitter("sample_spark.emt"), nullptr);
+}
+
+// The sample room's two close-ups.
+TEST_F(SampleLocationTest, SampleCloseUpsLoadWithEveryObject) {
+    for (const char* name : {"sample_room_closeup.xml", "sample_room_closeup.lua", "sample_room_mini.xml",
+                             "sample_room_mini.lua"})
+        addSampleFile(name);
+    fixtures::AtlasFile atlas;
+    atlas.frames = {{0, 0, 640, 480},    {640, 0, 64, 48},    {704, 0, 32, 32},
+                    {640, 64, 160, 120}, {800, 64, 160, 120}, {0, 480, 320, 240},
+                    {320, 480, 24, 24},  {344, 480, 48, 48},  {392, 480, 48, 48}};
+    addGreyAtlas("sample_closeup", atlas);
+
+    ReportLog log;
+    nl::CloseUP closeUp("sample_room_closeup", nullptr);
+    ASSERT_TRUE(closeUp.load("sample_room_closeup.xml"));
+    nl::CloseUPMini mini("sample_room_mini", nullptr);
+    ASSERT_TRUE(mini.load("sample_room_mini.xml"));
+    EXPECT_TRUE(ReportLog::lines().empty()) << ReportLog::lines().front();
+    EXPECT_EQ(closeUp.hiddenObjects.count(), 2);
+    EXPECT_EQ(closeUp.countHiddenObjectsByAlias("key"), 1);
+    ASSERT_EQ(closeUp.activeObjects.count(), 1);
+    EXPECT_EQ(closeUp.activeObjects[0]->rectangle.right, 360 + 160);
+    EXPECT_EQ(mini.findHiddenObject("coin")->autoadd, 1);
+    ASSERT_EQ(mini.activeObjects.count(), 1);
+    EXPECT_EQ(mini.activeObjects[0]->cursorKind, static_cast<uint32_t>(kCursorLook));
+    EXPECT_EQ(mini.viewSize().width, 320);
 }
 
 }  // namespace
