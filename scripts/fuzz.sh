@@ -22,7 +22,8 @@ rm -rf "$corpus"
 # when the target's exit status does not say so.
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
-export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
+# intercept_tls_get_addr=0: see tests/CMakeLists.txt (the leak checker misreading dynamic TLS).
+export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0
 failed=0
 for t in $targets; do
   mkdir -p "$corpus/$t"
