@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "content/minigames/mini_game.h"
+#include "content/minigames/mini_game_win_effect.h"
 #include "content/minigames/not_yet_built.h"
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
@@ -191,10 +192,11 @@ protected:
     void frames(int n, float dt = 0.02f) {
         for (int i = 0; i < n; ++i) frame(dt);
     }
-    // The pointer moves, and a frame later the game sees it there.
+    // The pointer moves; the frame's end reads it, and the next frame's update sees it.
     void moveTo(POINT p) {
         cursor = p;
         pushMotion(p);
+        frame();
         frame();
     }
     void press() {
