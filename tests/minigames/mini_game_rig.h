@@ -18,6 +18,7 @@
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/platform/keyboard.h"
+#include "engine/video/bitmap_font.h"
 #include "engine/platform/mouse.h"
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
@@ -148,6 +149,8 @@ protected:
         TheMiniGameStandIns() = MiniGameStandIns{};
         delete input;
         zephra::input::mouse::reset();
+        // Fonts are shared for the process; their textures go with this test's device.
+        releaseAllFonts();
     }
 
     void drain() {
