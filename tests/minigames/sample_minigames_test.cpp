@@ -1,20 +1,18 @@
 // The sample data holds what each mini-game loads: its atlas with every frame the game
 // names, "minigame_win" with its three frames, "win.ogg", the tile board's window with its
 // controls of the kinds the game takes, and a description for every game.
-#include <filesystem>
 #include <memory>
 
 #include "content/minigames/mini_game02.h"
 #include "content/minigames/not_yet_built.h"
 #include "engine/filesystem/file.h"
-#include "engine/filesystem/pak_provider.h"
-#include "engine/filesystem/storage_provider.h"
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/gui/text_ctrl.h"
 #include "engine/video/texture_atlas.h"
 #include "game/ui/game_localizer.h"
 #include "tests/fixtures/gl_test_window.h"
+#include "tests/fixtures/sample_data_files.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -25,21 +23,12 @@ class SampleMiniGamesTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(gl.ok()) << "no OpenGL device";
-        ASSERT_TRUE(std::filesystem::exists(kData + "/interface.pak")) << "the sample data is not built";
-        EngineString root(kData.c_str());
-        packages = std::make_unique<CCorvexPakProvider>(root);
-        looseFiles = std::make_unique<CCorvexStorageProvider>(root);
-        zephra::filesystem::registerProvider(looseFiles.get());
-        zephra::filesystem::registerProvider(packages.get());
-    }
-    void TearDown() override {
-        zephra::filesystem::unregisterProvider(looseFiles.get());
-        zephra::filesystem::unregisterProvider(packages.get());
+        ASSERT_TRUE(fixtures::SampleDataFiles::built(kData)) << "the sample data is not built";
+        files = std::make_unique<fixtures::SampleDataFiles>(kData);
     }
     fixtures::GlTestWindow gl;
     ReaderSetup readers;
-    std::unique_ptr<CCorvexPakProvider> packages;
-    std::unique_ptr<CCorvexStorageProvider> looseFiles;
+    std::unique_ptr<fixtures::SampleDataFiles> files;
 };
 
 TEST_F(SampleMiniGamesTest, EveryGameFindsItsFramesAndItsDescription) {
