@@ -1,8 +1,8 @@
 #include "content/minigames/mini_game13.h"
 
 #include <algorithm>
-#include <cmath>
 
+#include "content/minigames/arrow_turning.h"
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/scene3d/material.h"
@@ -72,11 +72,6 @@ void MiniGame13::start() {
     showDescription();
 }
 
-bool MiniGame13::isHeld(const char* buttonName) const {
-    auto* b = window ? dynamic_cast<CImageBtnCtrl*>(window->findControl(buttonName)) : nullptr;
-    return b && b->getState() == CImageBtnCtrl::kPressed;
-}
-
 float MiniGame13::uprightness() const {
     return uprightAxis(orientation).y;
 }
@@ -86,19 +81,9 @@ bool MiniGame13::isAligned() const {
 }
 
 void MiniGame13::rotateByButtons(float dt) {
-    const float r = (float(isHeld("right")) - float(isHeld("left"))) * kTurnRate * dt;
-    const float p = (float(isHeld("down")) - float(isHeld("up"))) * kTurnRate * dt;
-    if (r == 0.0f && p == 0.0f) return;
-    const Mat4 inverse = Mat4Inverse(amulet ? amulet->world : Mat4FromQuat(orientation));
-    auto turnAbout = [&](int cameraRow, float rate) {
-        const Vec3 axis = Vec3TransformNormal(
-            Vec3{camera.world(cameraRow, 0), camera.world(cameraRow, 1), camera.world(cameraRow, 2)}, inverse);
-        const float half = -0.01f * rate / 2.0f;
-        const Quat turn{axis.x * std::sin(half), axis.y * std::sin(half), axis.z * std::sin(half), std::cos(half)};
-        orientation = QuatNormalize(QuatMultiply(orientation, turn));
-    };
-    if (r != 0.0f) turnAbout(1, r);
-    if (p != 0.0f) turnAbout(0, p);
+    const float r = (float(IsArrowHeld(window.get(), "right")) - float(IsArrowHeld(window.get(), "left"))) * kTurnRate * dt;
+    const float p = (float(IsArrowHeld(window.get(), "down")) - float(IsArrowHeld(window.get(), "up"))) * kTurnRate * dt;
+    orientation = TurnByArrows(orientation, amulet ? amulet->world : Mat4FromQuat(orientation), camera, r, p);
 }
 
 void MiniGame13::update(float dt) {

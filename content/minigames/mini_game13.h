@@ -42,9 +42,6 @@ public:
     std::unique_ptr<CActor> amulet;
     Quat orientation;
     float alignTimer = -1.0f;
-
-private:
-    bool isHeld(const char* buttonName) const;
 };
 
 }  // namespace nl

@@ -186,6 +186,22 @@ bool drawMiniGamePictures(std::vector<PictureFile>* out, std::string* error) {
     for (int k = 0; k < 5; ++k) g10.push_back(piece(70, kColours[k + 7], kinds[k]));
     ok = ok && addStrip(out, "minigame10", g10, error);
 
+    // The dodecahedron's board with its twelve face markers and their highlights.
+    std::vector<Frame> g01{board(0x7D3C98, "minigame01")};
+    for (int i = 0; i < 12; ++i) g01.push_back(piece(24, kColours[i], number("", i + 1)));
+    for (int i = 0; i < 12; ++i) g01.push_back(ring(26, 26, 0xFDFEFE, 2));
+    ok = ok && addStrip(out, "minigame01", g01, error);
+    // The amulet's board and, at frame 9, the overlay that shows with the help.
+    std::vector<Frame> g13{board(0x1F618D, "minigame13")};
+    for (int i = 1; i < 9; ++i) g13.push_back(piece(8, 0x000000, "", 0.0));
+    g13.push_back(overlay(0x154360, "turn the amulet upright"));
+    ok = ok && addStrip(out, "minigame13", g13, error);
+    // The arrows of the turning games: four states each of up, down, left and right.
+    std::vector<Frame> arrowsAtlas;
+    for (const char* a : {"up", "down", "left", "right"})
+        for (uint32_t s : {0x117A65u, 0x48C9B0u, 0x0B5345u, 0x566573u}) arrowsAtlas.push_back(button(s, a));
+    ok = ok && addStrip(out, "minigame_arrows", arrowsAtlas, error);
+
     // The tile board's window pictures: background, frame, and six buttons of four states.
     std::vector<Frame> g02{board(0xCA6F1E, "minigame02"), ring(208, 208, 0xF4D03F, 6)};
     const char* arrows[6] = {"up", "right", "down", "left", "cw", "ccw"};

@@ -132,8 +132,13 @@ bool drawSamplePictures(std::vector<PictureFile>* logos, std::vector<PictureFile
         Canvas c(1024, 768);
         c.verticalGradient(hex(0x34495E), hex(0x17202A));
         c.label("minigame.wnd", 512, 40, 28, hex(0xD6EAF8));
-        add(windows, "minigame_panel.jpg", c.jpeg());
-        add(windows, "minigame_panel.dat", fullScreenAtlas());
+        // The shared window is drawn over the game's board: the board's place stays clear.
+        cairo_set_operator(c.cr(), CAIRO_OPERATOR_CLEAR);
+        cairo_rectangle(c.cr(), 192, 83, 640, 480);
+        cairo_fill(c.cr());
+        cairo_set_operator(c.cr(), CAIRO_OPERATOR_OVER);
+        add(windows, "minigame_panel.tga", c.tga());
+        add(windows, "minigame_panel.dat", stripAtlas(1, 1024, 768));
     }
     add(windows, "minigame_board.tga", drawFrame(640, 480, 12, 0x48C9B0, "game 640 x 480"));
     {
