@@ -6,6 +6,18 @@
 #include "engine/gui/image_ctrl.h"
 #include "engine/scene3d/camera.h"
 
+std::unique_ptr<CGuiWindow> OpenOwnWindow(const char* fileName) {
+    auto window = std::make_unique<CGuiWindow>(fileName);
+    window->setVisible(true);
+    window->update(0.0f);
+    return window;
+}
+
+void FollowBoard(CGuiWindow* window, const CCtrl* boardControl) {
+    if (!window || !boardControl) return;
+    if (CCtrl* back = window->findControl("background")) back->setAbsolutePosition(boardControl->getAbsolutePosition());
+}
+
 bool IsArrowHeld(const CGuiWindow* window, const char* buttonName) {
     auto* b = window ? dynamic_cast<CImageBtnCtrl*>(window->findControl(buttonName)) : nullptr;
     return b && b->getState() == CImageBtnCtrl::kPressed;

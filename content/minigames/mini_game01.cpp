@@ -70,9 +70,7 @@ MiniGame01::~MiniGame01() {
 }
 
 void MiniGame01::load() {
-    window = std::make_unique<CGuiWindow>("minigame01.wnd");
-    window->setVisible(true);
-    window->update(0.0f);
+    window = OpenOwnWindow("minigame01.wnd");
     std::unique_ptr<TextureAtlas> atlas(TextureAtlas::load("minigame01"));
     background = std::make_unique<BoardSprite>(atlas.get(), 0);
     for (int i = 0; i < kFaces; ++i) {
@@ -174,8 +172,7 @@ void MiniGame01::updateFaceGlow(float dt, const Mat4& dodecahedronWorld) {
 void MiniGame01::update(float dt) {
     if (!beginFrame(dt)) return;
     takeBoardOrigin();
-    if (boardControl && window)
-        if (CCtrl* back = window->findControl("background")) back->setAbsolutePosition(boardControl->getAbsolutePosition());
+    FollowBoard(window.get(), boardControl);
     if (background) {
         background->placeAt(originX, originY);
         background->EffectSprite::update(dt);

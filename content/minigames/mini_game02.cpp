@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "content/minigames/arrow_turning.h"
 #include "content/minigames/mini_game_context.h"
 #include "engine/core/random.h"
 #include "engine/core/scalar_math.h"
@@ -53,9 +54,7 @@ bool MiniGame02::isPressed(const char* buttonName) const {
 }
 
 void MiniGame02::load() {
-    window = std::make_unique<CGuiWindow>("minigame02.wnd");
-    window->setVisible(true);
-    window->update(0.0f);
+    window = OpenOwnWindow("minigame02.wnd");
     for (int i = 0; i < kSlots; ++i)
         if (CCtrl* c = tileControl(i)) tiles[i].home = c->getAbsolutePosition();
     originX = originY = 0;
@@ -212,10 +211,7 @@ bool MiniGame02::selectByClick() {
 void MiniGame02::update(float dt) {
     if (!beginFrame(dt)) return;
     if (isRestartClicked()) restoreDeal();
-    if (boardControl) {
-        if (CCtrl* background = window ? window->findControl("background") : nullptr)
-            background->setAbsolutePosition(boardControl->getAbsolutePosition());
-    }
+    FollowBoard(window.get(), boardControl);
     animateTiles(dt);
     pulseFrame(dt);
 

@@ -45,9 +45,7 @@ MiniGame13::~MiniGame13() {
 }
 
 void MiniGame13::load() {
-    window = std::make_unique<CGuiWindow>("minigame13.wnd");
-    window->setVisible(true);
-    window->update(0.0f);
+    window = OpenOwnWindow("minigame13.wnd");
     std::unique_ptr<TextureAtlas> atlas(TextureAtlas::load("minigame13"));
     background = std::make_unique<BoardSprite>(atlas.get(), 0);
     overlay = std::make_unique<BoardSprite>(atlas.get(), 9);
@@ -89,8 +87,7 @@ void MiniGame13::rotateByButtons(float dt) {
 void MiniGame13::update(float dt) {
     if (!beginFrame(dt)) return;
     takeBoardOrigin();
-    if (boardControl && window)
-        if (CCtrl* back = window->findControl("background")) back->setAbsolutePosition(boardControl->getAbsolutePosition());
+    FollowBoard(window.get(), boardControl);
     if (background) {
         background->placeAt(originX, originY);
         overlay->placeAt(originX, originY);

@@ -10,20 +10,6 @@ using namespace mgtest;
 
 namespace {
 
-std::string arrowWindowSource() {
-    return R"(version 1
-image       background   rect=0.1875,0.108073,0.625,0.625 atlas=mg13 frame=1 colour=40FFFFFF
-imagebutton up           rect=0.85,0.2,0.05859375,0.05208333 atlas=mg_buttons frame=0
-                         hover=1,FFFFFFFF pressed=2,FFFFFFFF disabled=3,80FFFFFF
-imagebutton down         rect=0.85,0.4,0.05859375,0.05208333 atlas=mg_buttons frame=4
-                         hover=5,FFFFFFFF pressed=6,FFFFFFFF disabled=7,80FFFFFF
-imagebutton left         rect=0.80,0.3,0.05859375,0.05208333 atlas=mg_buttons frame=8
-                         hover=9,FFFFFFFF pressed=10,FFFFFFFF disabled=11,80FFFFFF
-imagebutton right        rect=0.90,0.3,0.05859375,0.05208333 atlas=mg_buttons frame=12
-                         hover=13,FFFFFFFF pressed=14,FFFFFFFF disabled=15,80FFFFFF
-)";
-}
-
 float angleBetween(const Quat& a, const Quat& b) {
     const float d = std::fabs(QuatDot(a, b));
     return 2.0f * std::acos(std::min(d, 1.0f));
@@ -35,15 +21,11 @@ protected:
         MiniGameTest::SetUp();
         std::vector<FrameSize> frames(10, FrameSize{64, 64});
         frames[0] = {640, 480};
-        addAtlas(files, "mg13", {{640, 480}, {640, 480}});
         addAtlas(files, "minigame13", frames);
         files.add("minigame13.wnd", compile(arrowWindowSource()));
         begin(g);
     }
-    POINT arrow(const char* name) const {
-        const Vec2 p = g.window->findControl(name)->getAbsolutePosition();
-        return POINT{LONG(p.x * 1024) + 20, LONG(p.y * 768) + 15};
-    }
+    POINT arrow(const char* name) const { return insideControl(*g.window, name); }
     nl::MiniGame13 g;
 };
 
