@@ -4,7 +4,13 @@
 #include <cmath>
 
 #include "content/minigames/mini_game13.h"
+#include "engine/scene3d/material.h"
+#include "engine/scene3d/mesh_instance.h"
+#include "engine/scene3d/mesh_reader.h"
+#include "game/world/actor.h"
+#include "tests/fixtures/actor_writer.h"
 #include "tests/minigames/mini_game_rig.h"
+#include "tools/mesh_writer.h"
 
 using namespace mgtest;
 
@@ -86,6 +92,35 @@ TEST_F(MiniGame13Test, TheGlideEndsExactlyUprightWithinTwoSeconds) {
     frames(101);
     EXPECT_EQ(g.won, 1);
     EXPECT_FLOAT_EQ(g.uprightness(), 1.0f);
+}
+
+// With an amulet of its own the first material's opacity follows how upright it stands.
+TEST_F(MiniGame13Test, TheAmuletsFirstMaterialShowsOnlyNearUpright) {
+    CMshReader meshes;
+    MeshReaderTable::add(&meshes);
+    files.add("cube.msh", meshtool::buildMesh(meshtool::cubeMesh()));
+    files.add("cube.msi", meshtool::buildInstanceBin("cube.msh", {meshtool::MaterialSpec{}}));
+    fixtures::ActorFileSpec spec;
+    spec.meshInstance = "cube.msi";
+    files.add("loc16_amulet.act", fixtures::actorFileBytes(spec));
+    nl::MiniGame13 withActor;
+    withActor.load();
+    ASSERT_NE(withActor.amulet, nullptr);
+    withActor.start();
+    game = &withActor;
+    struct Row {
+        float upright;  // the amulet's up axis's height
+        int opacity;
+    } rows[] = {{0.6f, 0}, {0.7f, 0}, {0.8f, 25}, {0.9f, 50}, {1.0f, 76}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.upright);
+        withActor.orientation = QuatFromEuler(std::acos(r.upright), 0.0f, 0.0f);
+        frame();
+        EXPECT_NEAR(withActor.amulet->meshInstance()->material(0)->opacity, r.opacity, 1);
+    }
+    withActor.unload();
+    game = &g;
+    MeshReaderTable::remove(&meshes);
 }
 
 }  // namespace
