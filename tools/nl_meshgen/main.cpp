@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/mesh_writer.h"
+#include "tools/nl_meshgen/minigame_meshes.h"
 
 namespace {
 
@@ -88,6 +89,7 @@ int main(int argc, char** argv) {
               Write(folder + "quad.xml", meshtool::buildInstanceXml("quad.msh", {textured})) &&
               Write(folder + "arm.msi", meshtool::buildInstanceBin("arm.msh", {lit})) &&
               Write(folder + "arm_bend.mea", meshtool::buildMea(meshtool::armBendClip(31, 30.0f, 1.5707964f))) &&
-              WriteActorClips(folder);
+              WriteActorClips(folder) &&
+              WriteMiniGameMeshes(folder, &Write);
     return ok ? 0 : 1;
 }
