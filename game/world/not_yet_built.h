@@ -1,11 +1,12 @@
 #pragma once
 // Stand-ins for what the scene and its locations reach of work that has not landed yet:
 // the game cursor (its pointer, held item and kind), the inventory panel (a found item
-// still flying, its slot views), the mini-game base and the twelve story scenes. Each goes
+// still flying, its slot views), and the twelve story scenes. Each goes
 // when the real one comes; nothing but the world layer and its tests should grow on them.
 #include <cstdint>
 
 #include "engine/core/fixed_string.h"
+#include "content/minigames/mini_game.h"
 #include "game/world/scene.h"
 #include "port/win32/windows.h"
 
@@ -35,29 +36,6 @@ bool IsInventoryItemArriving();
 // `nl::InventoryPresenter::clear`: the panel's slot views and its item table.
 void ClearInventoryPresenter();
 
-namespace nl {
-
-// The mini-game base as the scene drives it: finished after construction and after
-// finish, cleared by start.
-class MiniGame {
-public:
-    explicit MiniGame(const char* gameName) { name.assignTruncated(gameName, 31); }
-    MiniGame(const MiniGame&) = delete;
-    MiniGame& operator=(const MiniGame&) = delete;
-    virtual ~MiniGame() = default;
-
-    virtual void load() {}
-    virtual void unload() {}
-    virtual void start() { finished = false; }
-    virtual void finish() { finished = true; }
-    virtual void render() {}
-    virtual void update(float) {}
-
-    FixedString<32> name;
-    bool finished = true;
-};
-
-}  // namespace nl
 
 namespace nl {
 

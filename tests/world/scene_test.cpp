@@ -28,12 +28,18 @@ using worldtest::FrameTest;
 using worldtest::joined;
 using worldtest::TestScene;
 
-// A mini-game that finishes itself after a number of updates.
+// A mini-game that finishes itself after a number of the scene's updates (the base start's own
+// first update does not count).
 class CountingGame : public nl::MiniGame {
 public:
-    CountingGame(const char* name, int updatesToFinish) : nl::MiniGame(name), left(updatesToFinish) {}
+    CountingGame(const char* name, int updatesToFinish)
+        : nl::MiniGame(name, false), left(updatesToFinish) {}
+    void load() override {}
+    void unload() override {}
     void start() override {
+        starting = true;
         nl::MiniGame::start();
+        starting = false;
         ++starts;
     }
     void finish() override {
@@ -41,9 +47,11 @@ public:
         ++finishes;
     }
     void update(float) override {
+        if (starting) return;
         ++updates;
         if (--left == 0) finished = true;
     }
+    bool starting = false;
     int left;
     int starts = 0, finishes = 0, updates = 0;
 };
