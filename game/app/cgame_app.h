@@ -66,6 +66,15 @@ public:
     static PlayerRecord* GetCurrentPlayer();
     static void SetCurrentPlayer(int32_t index);
     static int32_t GetMaxPlayers() { return 6; }
+    static int32_t GetCurrentPlayerIndex();
+    static int32_t GetPlayerCount();
+    // The new profile's index; -1, with nothing added, for a null or empty name or when
+    // all six records are named.
+    static int32_t AddPlayer(const char16_t* name);
+    static void DeletePlayer();
+    static bool PlayerNameExists(const char16_t* name);
+    // Starts or resumes the current profile's game.
+    static void StartGame();
 
     // Shows the main window with the program's icon, its client area 1024 x 768 and
     // centred in the desktop work area.

@@ -16,6 +16,8 @@
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_localizer.h"
+#include "game/ui/game_menu.h"
+#include "game/ui/menu_system.h"
 #include "game/ui/not_yet_built.h"
 #include "game/world/not_yet_built.h"
 

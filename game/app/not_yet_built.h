@@ -18,6 +18,8 @@ struct PlayerRecord {
     int32_t difficulty = 0;  // 0 not chosen, 1 easy, 2 hard
 };
 
+constexpr int32_t kDifficultyNone = 0;
+constexpr int32_t kDifficultyEasy = 1;
 constexpr int32_t kDifficultyHard = 2;
 
 // Whether the inventory panel shows over the scene's current view; with no scene or no

@@ -16,6 +16,9 @@
 #include "game/app/not_yet_built.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
+#include "game/ui/game_menu.h"
+#include "game/ui/menu_pages.h"
+#include "game/ui/menu_system.h"
 #include "game/ui/not_yet_built.h"
 #include "game/world/not_yet_built.h"
 

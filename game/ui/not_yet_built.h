@@ -1,8 +1,8 @@
 #pragma once
 // Stand-ins for the game's own windows and pointers until their own work lands: the cursor,
-// the dialogue window, the inventory panel, the hint display, the main menu and the in-game
-// menu, each with the interface the game frame calls and the least behaviour that lets the
-// frame run. Each goes when the real class comes.
+// the dialogue window, the inventory panel and the hint display, each with the interface the
+// game frame calls and the least behaviour that lets the frame run. Each goes when the real
+// class comes.
 #include <cstdint>
 
 #include "engine/core/unknown.h"
@@ -48,11 +48,6 @@ public:
     uint8_t inputLocked = 0;
 };
 
-class GameMenu : public CGuiWindow {
-public:
-    GameMenu() : CGuiWindow("game_menu.wnd") {}
-};
-
 }  // namespace nl
 
 class HintDisplay {
@@ -64,20 +59,4 @@ public:
 
     virtual void update(float) {}
     virtual void draw() {}
-};
-
-class MenuSystem {
-public:
-    MenuSystem() = default;
-    MenuSystem(const MenuSystem&) = delete;
-    MenuSystem& operator=(const MenuSystem&) = delete;
-    virtual ~MenuSystem() { ReleasePages(); }
-
-    virtual void BuildPages() {}
-    virtual void ReleasePages() {}
-    virtual void Update(float) {}
-    virtual void Render() {}
-
-    // The first page the menu shows; null until the pages are built.
-    CGuiWindow* titlePage = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "game/app/game_globals.h"
 #include "game/app/not_yet_built.h"
 #include "game/ui/inventory.h"
+#include "game/ui/game_menu.h"
+#include "game/ui/menu_system.h"
 #include "game/ui/not_yet_built.h"
 #include "game/world/not_yet_built.h"
 

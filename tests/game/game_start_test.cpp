@@ -15,6 +15,7 @@
 #include "game/app/not_yet_built.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_localizer.h"
+#include "game/ui/game_menu.h"
 #include "game/ui/not_yet_built.h"
 #include "game/world/not_yet_built.h"
 #include "port/win32/sdl_bridge.h"
