@@ -5,7 +5,18 @@
 
 namespace nl {
 
+namespace {
+
+uint32_t g_requested = 0;
+
+}  // namespace
+
+uint32_t InterfaceSoundsRequested() {
+    return g_requested;
+}
+
 void PlayInterfaceSound(const char* name) {
+    ++g_requested;
     CSoundManager* sounds = GameGlobals::soundManager;
     CSound* sound = sounds ? sounds->GetSound(name) : nullptr;
     if (!sound) return;
