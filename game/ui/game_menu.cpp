@@ -117,7 +117,17 @@ bool GameMenu::update(float dt) {
     turnPair(0, "full_screen", &fullScreenAngle, dt);
     turnPair(2, "game_cursor", &gameCursorAngle, dt);
 
-    if (difficultyDialog && difficultyDialog->visible && difficultyDialog->update(dt) && difficultyDialog->pressed) {
+    // The dialog lies over the menu's controls: while it is open, a click is the dialog's
+    // alone, also the one that closes it.
+    if (difficultyDialog && difficultyDialog->visible) {
+        updateDifficultyDialog(dt);
+        return false;
+    }
+    return CGuiWindow::update(dt);
+}
+
+void GameMenu::updateDifficultyDialog(float dt) {
+    if (difficultyDialog->update(dt) && difficultyDialog->pressed) {
         const char* pressed = difficultyDialog->pressed;
         const bool ok = std::strcmp(pressed, "btn_ok") == 0;
         if (ok) {
@@ -133,7 +143,6 @@ bool GameMenu::update(float dt) {
             PlayInterfaceSound("button.ogg");
         }
     }
-    return CGuiWindow::update(dt);
 }
 
 void GameMenu::onButton(const char* controlName) {

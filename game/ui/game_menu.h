@@ -33,6 +33,7 @@ public:
 
 private:
     void turnPair(int first, const char* boxName, float* angle, float dt);
+    void updateDifficultyDialog(float dt);
 };
 
 }  // namespace nl

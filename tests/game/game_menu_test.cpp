@@ -206,7 +206,12 @@ TEST_F(GameMenuTest, TheDifficultyDialogStoresTheChoice) {
 
     click(menutest::kDifficult);
     EXPECT_EQ(menu()->difficultyDialog->chosen, kDifficultyHard);
+    // The easy box lies over the menu's full-screen box: the click is the dialog's alone.
+    const CGameWnd* window = GameGlobals::mainWindow;
     click(menutest::kEasy);
+    EXPECT_EQ(menu()->difficultyDialog->chosen, kDifficultyEasy);
+    EXPECT_EQ(box(menu(), "full_screen")->checked, 0);
+    EXPECT_EQ(GameGlobals::mainWindow, window);
     click(menutest::kDifficultyClose);
     EXPECT_FALSE(menu()->difficultyDialog->visible);
     EXPECT_EQ(player->difficulty, kDifficultyHard);

@@ -13,6 +13,7 @@
 
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/strings_csv_writer.h"
+#include "tools/nl_samplegen/menu_pictures.h"
 #include "tools/nl_samplegen/sample_pictures.h"
 #include "tools/nl_samplegen/sample_sounds.h"
 
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<samplegen::PictureFile> logos, windowPictures;
-    if (!samplegen::drawSamplePictures(&logos, &windowPictures, &error)) {
+    if (!samplegen::drawSamplePictures(&logos, &windowPictures, &error) ||
+        !samplegen::drawMenuPictures(&windowPictures, &error)) {
         std::fprintf(stderr, "nl_samplegen: %s\n", error.c_str());
         return 1;
     }
