@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/platform/window_system.h"
-#include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/video/device.h"
 #include "game/app/cgame_app.h"
@@ -17,6 +16,7 @@
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_menu.h"
+#include "game/ui/interface_sound.h"
 #include "game/ui/menu_pages.h"
 #include "game/ui/menu_system.h"
 #include "game/ui/not_yet_built.h"
@@ -42,15 +42,6 @@ nl::Scene* sceneNamed(const char* sceneName) {
     for (nl::Scene* scene : GameGlobals::scenes)
         if (scene && scene->name.equals(sceneName)) return scene;
     return nullptr;
-}
-
-void playMenuMusic() {
-    CSoundManager* sounds = GameGlobals::soundManager;
-    CSound* music = sounds ? sounds->GetSound("menu.ogg") : nullptr;
-    if (!music) return;
-    SoundPlayParams request;
-    request.loop = true;
-    if (CSoundInstance* instance = music->PlaySoundA(request)) instance->SetMusic();
 }
 
 // Stores the scene's name as the one the profile continues in.
@@ -139,7 +130,7 @@ void CGameApp::GoToMainMenu() {
         menu->BuildPages();
         if (menu->titlePage) menu->titlePage->setVisible(true);
     }
-    playMenuMusic();
+    nl::PlayMenuMusic();
     if (GameGlobals::cursor) GameGlobals::cursor->setKind(0);
     GameGlobals::state = GameState::MainMenu;
 }

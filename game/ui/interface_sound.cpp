@@ -1,5 +1,6 @@
 #include "game/ui/interface_sound.h"
 
+#include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "game/app/game_globals.h"
 
@@ -22,6 +23,15 @@ void PlayInterfaceSound(const char* name) {
     if (!sound) return;
     SoundPlayParams request;
     sound->PlaySoundA(request);
+}
+
+void PlayMenuMusic() {
+    CSoundManager* sounds = GameGlobals::soundManager;
+    CSound* music = sounds ? sounds->GetSound("menu.ogg") : nullptr;
+    if (!music) return;
+    SoundPlayParams request;
+    request.loop = true;
+    if (CSoundInstance* instance = music->PlaySoundA(request)) instance->SetMusic();
 }
 
 }  // namespace nl

@@ -6,6 +6,8 @@
 namespace nl {
 
 void PlayInterfaceSound(const char* name);
+// "menu.ogg", looping at full volume and marked as music, so that the music volume applies.
+void PlayMenuMusic();
 // How many interface sounds were asked for in this run, played or not (a streamed sound
 // plays one instance at a time); tests count the clicks with it.
 uint32_t InterfaceSoundsRequested();

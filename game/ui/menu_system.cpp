@@ -16,8 +16,6 @@
 #include "game/ui/game_menu.h"
 #include "game/ui/interface_sound.h"
 #include "game/ui/menu_pages.h"
-#include "engine/sound/sound_instance.h"
-#include "engine/sound/sound_manager.h"
 
 namespace video = zephra::video;
 
@@ -161,12 +159,7 @@ void MenuSystem::ReleasePages() {
 
 void MenuSystem::ShowTitle() {
     openPage(titlePage);
-    CSoundManager* sounds = GameGlobals::soundManager;
-    CSound* music = sounds ? sounds->GetSound("menu.ogg") : nullptr;
-    if (!music) return;
-    SoundPlayParams request;
-    request.loop = true;
-    if (CSoundInstance* instance = music->PlaySoundA(request)) instance->SetMusic();
+    nl::PlayMenuMusic();
 }
 
 void MenuSystem::crossFadePictures() {
