@@ -17,7 +17,6 @@
 #include "game/script/script_system.h"
 #include "game/ui/game_menu.h"
 #include "game/ui/interface_sound.h"
-#include "game/ui/menu_pages.h"
 #include "game/ui/menu_system.h"
 #include "game/ui/not_yet_built.h"
 #include "game/world/not_yet_built.h"
@@ -126,11 +125,13 @@ void CGameApp::GoToMainMenu() {
     gameapp::unloadCurrentScene();
     GameGlobals::currentScene = nullptr;
 
+    // The title page and the menu music.
     if (MenuSystem* menu = GameGlobals::menuSystem) {
         menu->BuildPages();
-        if (menu->titlePage) menu->titlePage->setVisible(true);
+        menu->ShowTitle();
+    } else {
+        nl::PlayMenuMusic();
     }
-    nl::PlayMenuMusic();
     if (GameGlobals::cursor) GameGlobals::cursor->setKind(0);
     GameGlobals::state = GameState::MainMenu;
 }

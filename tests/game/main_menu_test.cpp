@@ -341,6 +341,12 @@ TEST_F(MainMenuTest, DeletingAProfileAsksAndRefreshesTheList) {
     click(menutest::kDeleteUser);
     ASSERT_TRUE(GameGlobals::messageBox->visible);
     EXPECT_EQ(std::u16string(GameGlobals::messageBox->getText()), u"delete ben?");
+    key(SDLK_ESCAPE);  // no
+    game->tick();
+    EXPECT_FALSE(GameGlobals::messageBox->visible);
+    EXPECT_EQ(CGameApp::GetPlayerCount(), 3);
+
+    click(menutest::kDeleteUser);
     key(SDLK_RETURN);
     game->tick();
     EXPECT_FALSE(GameGlobals::messageBox->visible);
