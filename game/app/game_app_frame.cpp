@@ -13,9 +13,15 @@
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
 #include "game/app/player_record.h"
+#include "game/ui/interface_sound.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
-#include "game/ui/not_yet_built.h"
+#include "game/ui/game_menu.h"
+#include "game/ui/menu_system.h"
+#include "game/ui/dialog_system.h"
+#include "game/ui/game_cursor.h"
+#include "game/ui/hint_display.h"
+#include "game/ui/inventory_presenter.h"
 #include "game/world/location.h"
 #include "game/world/not_yet_built.h"
 
@@ -66,8 +72,7 @@ void openGameMenu() {
     nl::GameMenu* menu = GameGlobals::gameMenu;
     if (!menu) return;
     menu->setVisible(true);
-    if (CCtrl* button = menu->findControl("btn_mainmenu"))
-        button->flags &= static_cast<uint8_t>(~(kCtrlHidden | kCtrlDisabled));
+    menu->showMainMenuButton(true);
 }
 
 // The play itself, in its order. A step whose script event switched the scene ends it: the
@@ -157,11 +162,7 @@ void updateMainMenu(float dt) {
 }
 
 void playInterfaceSound(const char* name) {
-    CSoundManager* sounds = GameGlobals::soundManager;
-    CSound* sound = sounds ? sounds->GetSound(name) : nullptr;
-    if (!sound) return;
-    SoundPlayParams request;
-    sound->PlaySoundA(request);
+    nl::PlayInterfaceSound(name);
 }
 
 }  // namespace gameapp
@@ -180,7 +181,9 @@ void CGameApp::Tick(float dt) {
         GlobalCamera.update();
     }
     if (GameGlobals::soundManager) GameGlobals::soundManager->masterTarget = works ? 1.0f : 0.0f;
-    if (works && video::CurrentDevice) drawFrame(dt, window->handle());
+    // The in-game menu's full-screen switch replaces the window inside the update.
+    window = GameGlobals::mainWindow;
+    if (works && window && video::CurrentDevice) drawFrame(dt, window->handle());
     Profiler::update();
 
     if (GameGlobals::quitRequested) {

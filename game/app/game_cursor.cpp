@@ -6,7 +6,12 @@
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
-#include "game/ui/not_yet_built.h"
+#include "game/ui/dialog_system.h"
+#include "game/ui/game_cursor.h"
+#include "game/ui/game_menu.h"
+#include "game/ui/hint_display.h"
+#include "game/ui/inventory_presenter.h"
+#include "game/ui/menu_system.h"
 
 namespace mouse = zephra::input::mouse;
 

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "engine/platform/window_system.h"
-#include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/video/device.h"
 #include "game/app/cgame_app.h"
@@ -17,7 +16,13 @@
 #include "game/app/player_profiles.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
-#include "game/ui/not_yet_built.h"
+#include "game/ui/game_menu.h"
+#include "game/ui/interface_sound.h"
+#include "game/ui/menu_system.h"
+#include "game/ui/dialog_system.h"
+#include "game/ui/game_cursor.h"
+#include "game/ui/hint_display.h"
+#include "game/ui/inventory_presenter.h"
 #include "game/world/not_yet_built.h"
 
 namespace {
@@ -40,15 +45,6 @@ nl::Scene* sceneNamed(const char* sceneName) {
     for (nl::Scene* scene : GameGlobals::scenes)
         if (scene && scene->name.equals(sceneName)) return scene;
     return nullptr;
-}
-
-void playMenuMusic() {
-    CSoundManager* sounds = GameGlobals::soundManager;
-    CSound* music = sounds ? sounds->GetSound("menu.ogg") : nullptr;
-    if (!music) return;
-    SoundPlayParams request;
-    request.loop = true;
-    if (CSoundInstance* instance = music->PlaySoundA(request)) instance->SetMusic();
 }
 
 // Stores the scene's name as the one the profile continues in.
@@ -135,11 +131,13 @@ void CGameApp::GoToMainMenu() {
     gameapp::unloadCurrentScene();
     GameGlobals::currentScene = nullptr;
 
+    // The title page and the menu music.
     if (MenuSystem* menu = GameGlobals::menuSystem) {
         menu->BuildPages();
-        if (menu->titlePage) menu->titlePage->setVisible(true);
+        menu->ShowTitle();
+    } else {
+        nl::PlayMenuMusic();
     }
-    playMenuMusic();
     if (GameGlobals::cursor) GameGlobals::cursor->setKind(0);
     GameGlobals::state = GameState::MainMenu;
 }

@@ -3,7 +3,12 @@
 #include "engine/platform/mouse.h"
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
-#include "game/ui/not_yet_built.h"
+#include "game/ui/dialog_system.h"
+#include "game/ui/game_cursor.h"
+#include "game/ui/game_menu.h"
+#include "game/ui/hint_display.h"
+#include "game/ui/inventory_presenter.h"
+#include "game/ui/menu_system.h"
 #include "tests/fixtures/game_data_folder.h"
 #include "tests/fixtures/game_driver.h"
 

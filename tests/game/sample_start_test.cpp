@@ -6,11 +6,17 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "engine/gui/text_ctrl.h"
 #include "engine/sound/sound_manager.h"
+#include "engine/video/sprite.h"
 #include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
+#include "game/ui/game_menu.h"
+#include "game/ui/menu_pages.h"
+#include "game/ui/menu_system.h"
 #include "port/win32/sdl_bridge.h"
 #include "tests/fixtures/game_driver.h"
 #include "tests/fixtures/recording_device.h"
@@ -53,6 +59,45 @@ TEST(SampleStart, LoadingScreenAndMusicThenTheLogosThenTheMenu) {
     EXPECT_EQ(GameGlobals::state, GameState::Logos);
     for (int i = 0; i < GameGlobals::logoCount * 5 * 50 && GameGlobals::state == GameState::Logos; ++i) game.tick();
     EXPECT_EQ(GameGlobals::state, GameState::MainMenu);
+}
+
+// The sample's menus: every page is built from its window with the controls it needs, and
+// the menu's sprites come from atlases of the frames they use.
+TEST(SampleStart, TheTitlePageAndTheMenusPagesAreThere) {
+    fixtures::GameDriver game(kData, fixtures::GameDriver::Options::recording());
+    ASSERT_TRUE(game.ok());
+    for (int i = 0; i < 20 * 5 * 50 && GameGlobals::state == GameState::Logos; ++i) game.tick();
+    ASSERT_EQ(GameGlobals::state, GameState::MainMenu);
+    MenuSystem& menu = *GameGlobals::menuSystem;
+    ASSERT_NE(menu.titlePage, nullptr);
+    EXPECT_TRUE(menu.titlePage->visible);
+    EXPECT_EQ(menu.pictureCount, MenuSystem::kPictureCount);
+    ASSERT_NE(menu.backdrop, nullptr);
+    EXPECT_EQ(menu.backdrop->width, 1024);
+    EXPECT_EQ(menu.backdrop->height, 768);
+    ASSERT_NE(menu.ornament, nullptr);
+    EXPECT_EQ(menu.ornament->frame, 39u);
+    EXPECT_NE(menu.difficultyPage->markerA, nullptr);
+    EXPECT_EQ(menu.difficultyPage->markerA->frame, 24u);
+
+    struct Page {
+        const CGuiWindow* window;
+        std::vector<const char*> controls;
+    };
+    const Page pages[] = {
+        {menu.titlePage, {"btn_change_player", "btn_play", "btn_options", "btn_credits", "btn_exit", "$(MENU_WELCOME)"}},
+        {menu.playersPage, {"player1", "player6", "btn_new_user", "btn_delete_user", "btn_close", "$(PLAYERS)"}},
+        {&menu.playersPage->newUserDialog, {"user_name", "btn_ok", "btn_cancel", "$(TEXT)"}},
+        {menu.creditsPage, {"btn_ok", "$(TITLE)", "$(CREDITS_1)", "$(CREDITS_2)"}},
+        {menu.difficultyPage, {"easy", "hard", "btn_ok", "btn_close", "$(SELECT_DIFFICULTY)", "$(EASY)", "$(HARD)", "$(TEXT)"}},
+        {menu.optionsPage, {"$(SOUND)", "$(MUSIC)", "$(FULL_SCREEN)", "$(GAME_CURSOR)", "sound_volume", "music_volume",
+                            "full_screen", "game_cursor", "btn_difficult", "btn_close", "btn_mainmenu"}},
+    };
+    for (const Page& page : pages)
+        for (const char* control : page.controls) EXPECT_NE(page.window->findControl(control), nullptr) << control;
+    // The player lines are text buttons, so their colour markup shows.
+    EXPECT_NE(dynamic_cast<CTextBtnCtrl*>(menu.playersPage->findControl("player1")), nullptr);
+    EXPECT_NE(GameGlobals::gameMenu->ornaments[0], nullptr);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "tests/fixtures/strings_csv_writer.h"
 #include "tools/nl_samplegen/sample_dialog.h"
 #include "tools/nl_samplegen/sample_minigames.h"
+#include "tools/nl_samplegen/menu_pictures.h"
 #include "tools/nl_samplegen/sample_pictures.h"
 #include "tools/nl_samplegen/sample_sounds.h"
 
@@ -67,7 +68,8 @@ int main(int argc, char** argv) {
     std::vector<samplegen::PictureFile> logos, windowPictures;
     if (!samplegen::drawSamplePictures(&logos, &windowPictures, &error) ||
         !samplegen::drawDialogPictures(&windowPictures, &error) ||
-        !samplegen::drawMiniGamePictures(&windowPictures, &error)) {
+        !samplegen::drawMiniGamePictures(&windowPictures, &error) ||
+        !samplegen::drawMenuPictures(&windowPictures, &error)) {
         std::fprintf(stderr, "nl_samplegen: %s\n", error.c_str());
         return 1;
     }

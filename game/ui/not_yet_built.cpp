@@ -1,1 +1,0 @@
-#include "game/ui/not_yet_built.h"
