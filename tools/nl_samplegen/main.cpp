@@ -14,6 +14,7 @@
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/strings_csv_writer.h"
 #include "tools/nl_samplegen/sample_pictures.h"
+#include "tools/nl_samplegen/sample_puzzle_boards.h"
 #include "tools/nl_samplegen/sample_sounds.h"
 
 namespace {
@@ -63,13 +64,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::vector<samplegen::PictureFile> logos, windowPictures;
-    if (!samplegen::drawSamplePictures(&logos, &windowPictures, &error)) {
+    if (!samplegen::drawSamplePictures(&logos, &windowPictures, &error) ||
+        !samplegen::drawPuzzleBoards(&windowPictures, &error)) {
         std::fprintf(stderr, "nl_samplegen: %s\n", error.c_str());
         return 1;
     }
     bool ok = write(data / "strings.csv", fixtures::stringsCsvBytes(rows)) &&
               write(data / "menu.ogg", samplegen::menuMusic()) && write(data / "button.ogg", samplegen::buttonSound());
     for (const samplegen::PictureFile& f : logos) ok = ok && write(data / f.name, f.bytes);
+    for (const samplegen::PictureFile& f : samplegen::puzzleTunes()) ok = ok && write(data / f.name, f.bytes);
     for (const samplegen::PictureFile& f : windowPictures) ok = ok && write(pictures / f.name, f.bytes);
     return ok ? 0 : 1;
 }
