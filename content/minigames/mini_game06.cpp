@@ -9,6 +9,7 @@
 #include "engine/core/vector_math.h"
 #include "engine/platform/mouse.h"
 #include "engine/video/device.h"
+#include "engine/video/sprite.h"
 #include "engine/video/texture_atlas.h"
 #include "port/d3d8/d3d8.h"
 
@@ -152,14 +153,8 @@ void MiniGame06::renderSurface() {
     for (int i = 0; i < kNodes; ++i)
         vertices[i].colour = (vertices[i].colour & 0x00FFFFFFu) | static_cast<uint32_t>(dirt[i]) << 24;
     device->resetTransform(3);
-    device->setTextureStageState(0, 0, 3);  // colour: modulate
-    device->setTextureStageState(0, 1, 0);  // diffuse
-    device->setTextureStageState(0, 2, 2);  // texture
-    device->setTextureStageState(0, 3, 3);  // alpha: modulate
-    device->setTextureStageState(0, 4, 0);
-    device->setTextureStageState(0, 5, 2);
-    device->setTextureStageState(1, 0, 0);
-    device->setTextureStageState(1, 3, 0);
+    // Diffuse times texture in colour and alpha, stage 1 off: the stages of a sprite draw.
+    zephra::video::SetSpriteTextureStages();
     device->setRenderState(6, 2);   // cull counter-clockwise
     device->setRenderState(10, 1);  // alpha blending
     device->setRenderState(3, 1);   // alpha test
