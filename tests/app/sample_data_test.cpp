@@ -18,6 +18,7 @@
 #include "engine/video/texture_atlas.h"
 #include "game/ui/game_localizer.h"
 #include "tests/fixtures/gl_test_window.h"
+#include "tests/fixtures/sample_data_files.h"
 #include "tests/render/golden_png.h"
 #include "tests/render/render_fixture.h"
 
@@ -28,21 +29,12 @@ const std::string kData = NL_SAMPLE_DATA;
 class SampleDataTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(std::filesystem::exists(kData + "/interface.pak")) << "the sample data is not built";
-        EngineString root(kData.c_str());
-        packages = std::make_unique<CCorvexPakProvider>(root);
-        looseFiles = std::make_unique<CCorvexStorageProvider>(root);
-        zephra::filesystem::registerProvider(looseFiles.get());
-        zephra::filesystem::registerProvider(packages.get());
-    }
-    void TearDown() override {
-        zephra::filesystem::unregisterProvider(looseFiles.get());
-        zephra::filesystem::unregisterProvider(packages.get());
+        ASSERT_TRUE(fixtures::SampleDataFiles::built(kData)) << "the sample data is not built";
+        files = std::make_unique<fixtures::SampleDataFiles>(kData);
     }
 
     ReaderSetup readers;
-    std::unique_ptr<CCorvexPakProvider> packages;
-    std::unique_ptr<CCorvexStorageProvider> looseFiles;
+    std::unique_ptr<fixtures::SampleDataFiles> files;
 };
 
 TEST_F(SampleDataTest, WindowControlsLieWhereTheGameLooksForThem) {

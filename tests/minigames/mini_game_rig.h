@@ -18,6 +18,7 @@
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/platform/keyboard.h"
+#include "engine/video/bitmap_font.h"
 #include "engine/platform/mouse.h"
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
@@ -92,6 +93,27 @@ text        description  rect=0.1875,0.74,0.625,0.1 align=2 lines=2
 )";
 }
 
+// The own window of a turning game: the four arrows right of the board.
+inline std::string arrowWindowSource() {
+    return R"(version 1
+image       background   rect=0.1875,0.108073,0.625,0.625 atlas=mg_board colour=00FFFFFF
+imagebutton up           rect=0.85,0.2,0.05859375,0.05208333 atlas=mg_buttons frame=0
+                         hover=1,FFFFFFFF pressed=2,FFFFFFFF disabled=3,80FFFFFF
+imagebutton down         rect=0.85,0.4,0.05859375,0.05208333 atlas=mg_buttons frame=4
+                         hover=5,FFFFFFFF pressed=6,FFFFFFFF disabled=7,80FFFFFF
+imagebutton left         rect=0.80,0.3,0.05859375,0.05208333 atlas=mg_buttons frame=8
+                         hover=9,FFFFFFFF pressed=10,FFFFFFFF disabled=11,80FFFFFF
+imagebutton right        rect=0.90,0.3,0.05859375,0.05208333 atlas=mg_buttons frame=12
+                         hover=13,FFFFFFFF pressed=14,FFFFFFFF disabled=15,80FFFFFF
+)";
+}
+
+// A point inside a control of a window, 20 by 15 pixels from its corner.
+inline POINT insideControl(const CGuiWindow& window, const char* controlName) {
+    const Vec2 p = window.findControl(controlName)->getAbsolutePosition();
+    return POINT{LONG(p.x * 1024) + 20, LONG(p.y * 768) + 15};
+}
+
 inline std::string compile(const std::string& source) {
     std::string bytes, error;
     EXPECT_TRUE(fixtures::compileWindowSource(source, &bytes, &error)) << error;
@@ -148,6 +170,8 @@ protected:
         TheMiniGameStandIns() = MiniGameStandIns{};
         delete input;
         zephra::input::mouse::reset();
+        // Fonts are shared for the process; their textures go with this test's device.
+        releaseAllFonts();
     }
 
     void drain() {

@@ -45,6 +45,14 @@ protected:
         probe.start();
     }
     void waitOutSkip() { frame(300.0f); }
+    // The help's dismissing press first, then a solve in the next frame.
+    void solveOnBoard() {
+        moveTo(POINT{kBoardX + 300, kBoardY + 200});
+        press();
+        release();
+        probe.solveNow = true;
+        frame();
+    }
     ProbeGame probe;
 };
 
@@ -147,11 +155,7 @@ TEST_F(MiniGameBaseTest, TheClosingClickNeedsAPressAndAReleaseInDifferentFrames)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         startProbe();
-        moveTo(POINT{kBoardX + 300, kBoardY + 200});
-        press();
-        release();
-        probe.solveNow = true;
-        frame();
+        solveOnBoard();
         ASSERT_EQ(probe.won, 1);
         if (r.releaseInSameFrame) {
             pushButton(true);
@@ -171,11 +175,7 @@ TEST_F(MiniGameBaseTest, TheClosingClickNeedsAPressAndAReleaseInDifferentFrames)
 
 TEST_F(MiniGameBaseTest, AfterASolveTheButtonsAreInertAndTheBoardTakesNoInput) {
     startProbe();
-    moveTo(POINT{kBoardX + 300, kBoardY + 200});
-    press();
-    release();
-    probe.solveNow = true;
-    frame();
+    solveOnBoard();
     EXPECT_TRUE(probe.done);
     const int presses = probe.boardPresses;
     click(kClose);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/mesh_writer.h"
+#include "tools/nl_meshgen/minigame_meshes.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
               Write(folder + "cube.msi", meshtool::buildInstanceBin("cube.msh", {textured})) &&
               Write(folder + "quad.xml", meshtool::buildInstanceXml("quad.msh", {textured})) &&
               Write(folder + "arm.msi", meshtool::buildInstanceBin("arm.msh", {lit})) &&
-              Write(folder + "arm_bend.mea", meshtool::buildMea(meshtool::armBendClip(31, 30.0f, 1.5707964f)));
+              Write(folder + "arm_bend.mea", meshtool::buildMea(meshtool::armBendClip(31, 30.0f, 1.5707964f))) &&
+              WriteMiniGameMeshes(folder, &Write);
     return ok ? 0 : 1;
 }

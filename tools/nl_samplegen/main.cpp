@@ -13,6 +13,7 @@
 
 #include "tests/fixtures/fixture_files.h"
 #include "tests/fixtures/strings_csv_writer.h"
+#include "tools/nl_samplegen/sample_minigames.h"
 #include "tools/nl_samplegen/sample_pictures.h"
 #include "tools/nl_samplegen/sample_puzzle_boards.h"
 #include "tools/nl_samplegen/sample_sounds.h"
@@ -65,12 +66,14 @@ int main(int argc, char** argv) {
     }
     std::vector<samplegen::PictureFile> logos, windowPictures;
     if (!samplegen::drawSamplePictures(&logos, &windowPictures, &error) ||
+        !samplegen::drawMiniGamePictures(&windowPictures, &error) ||
         !samplegen::drawPuzzleBoards(&windowPictures, &error)) {
         std::fprintf(stderr, "nl_samplegen: %s\n", error.c_str());
         return 1;
     }
     bool ok = write(data / "strings.csv", fixtures::stringsCsvBytes(rows)) &&
-              write(data / "menu.ogg", samplegen::menuMusic()) && write(data / "button.ogg", samplegen::buttonSound());
+              write(data / "menu.ogg", samplegen::menuMusic()) && write(data / "button.ogg", samplegen::buttonSound()) &&
+              write(data / "win.ogg", samplegen::winSound());
     for (const samplegen::PictureFile& f : logos) ok = ok && write(data / f.name, f.bytes);
     for (const samplegen::PictureFile& f : samplegen::puzzleTunes()) ok = ok && write(data / f.name, f.bytes);
     for (const samplegen::PictureFile& f : windowPictures) ok = ok && write(pictures / f.name, f.bytes);

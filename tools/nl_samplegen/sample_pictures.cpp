@@ -8,158 +8,11 @@
 
 #include "tests/fixtures/atlas_writer.h"
 #include "tests/fixtures/image_writers.h"
+#include "tools/nl_samplegen/sample_canvas.h"
 
 namespace samplegen {
 
 namespace {
-
-struct Rgb {
-    double r, g, b;
-};
-
-Rgb hex(uint32_t rgb) {
-    return {((rgb >> 16) & 0xFF) / 255.0, ((rgb >> 8) & 0xFF) / 255.0, (rgb & 0xFF) / 255.0};
-}
-
-Rgb mix(Rgb a, Rgb b, double t) {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
-}
-
-const Rgb kWhite{1, 1, 1};
-const Rgb kBlack{0, 0, 0};
-
-// A cairo picture with transparent pixels to start with, written out as JPEG (opaque) or
-// as a 32-bit TGA with straight alpha.
-class Canvas {
-public:
-    Canvas(int width, int height)
-        : width_(width), height_(height),
-          surface_(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height)),
-          cr_(cairo_create(surface_)) {}
-    ~Canvas() {
-        cairo_destroy(cr_);
-        cairo_surface_destroy(surface_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-
-    bool ok() const { return cairo_status(cr_) == CAIRO_STATUS_SUCCESS; }
-    cairo_t* cr() const { return cr_; }
-    int width() const { return width_; }
-    int height() const { return height_; }
-
-    void colour(Rgb c, double alpha = 1.0) { cairo_set_source_rgba(cr_, c.r, c.g, c.b, alpha); }
-
-    void fillRect(double x, double y, double w, double h, Rgb c, double alpha = 1.0) {
-        colour(c, alpha);
-        cairo_rectangle(cr_, x, y, w, h);
-        cairo_fill(cr_);
-    }
-
-    void roundedRect(double x, double y, double w, double h, double r) {
-        cairo_new_sub_path(cr_);
-        cairo_arc(cr_, x + w - r, y + r, r, -M_PI / 2, 0);
-        cairo_arc(cr_, x + w - r, y + h - r, r, 0, M_PI / 2);
-        cairo_arc(cr_, x + r, y + h - r, r, M_PI / 2, M_PI);
-        cairo_arc(cr_, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-        cairo_close_path(cr_);
-    }
-
-    void verticalGradient(Rgb top, Rgb bottom) {
-        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, height_);
-        cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
-        cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
-        cairo_set_source(cr_, p);
-        cairo_paint(cr_);
-        cairo_pattern_destroy(p);
-    }
-
-    // A label centred on (cx, cy).
-    void label(const char* text, double cx, double cy, double size, Rgb c, bool bold = true) {
-        cairo_select_font_face(cr_, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
-                               bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-        cairo_set_font_size(cr_, size);
-        cairo_text_extents_t e;
-        cairo_text_extents(cr_, text, &e);
-        colour(c);
-        cairo_move_to(cr_, cx - e.width / 2 - e.x_bearing, cy - e.height / 2 - e.y_bearing);
-        cairo_show_text(cr_, text);
-    }
-
-    // A border of the given thickness round a transparent inside.
-    void frame(double thickness, Rgb c) {
-        colour(c);
-        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_EVEN_ODD);
-        cairo_rectangle(cr_, 0, 0, width_, height_);
-        cairo_rectangle(cr_, thickness, thickness, width_ - 2 * thickness, height_ - 2 * thickness);
-        cairo_fill(cr_);
-        cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
-        colour(mix(c, kWhite, 0.5));
-        cairo_set_line_width(cr_, 2);
-        cairo_rectangle(cr_, thickness - 1, thickness - 1, width_ - 2 * thickness + 2, height_ - 2 * thickness + 2);
-        cairo_stroke(cr_);
-    }
-
-    std::string jpeg() {
-        if (!ok()) return "";
-        cairo_surface_flush(surface_);
-        std::vector<uint8_t> rgb;
-        rgb.reserve(static_cast<size_t>(width_) * height_ * 3);
-        forEachPixel([&](uint32_t argb) {
-            rgb.push_back(static_cast<uint8_t>(argb >> 16));
-            rgb.push_back(static_cast<uint8_t>(argb >> 8));
-            rgb.push_back(static_cast<uint8_t>(argb));
-        });
-        return fixtures::writeJpeg(static_cast<uint32_t>(width_), static_cast<uint32_t>(height_), 3, rgb, false, 92);
-    }
-
-    std::string tga() {
-        if (!ok()) return "";
-        cairo_surface_flush(surface_);
-        fixtures::TgaImage image;
-        image.width = static_cast<uint32_t>(width_);
-        image.height = static_cast<uint32_t>(height_);
-        image.depth = 32;
-        image.rle = true;
-        forEachPixel([&](uint32_t argb) {
-            // cairo keeps colours premultiplied by alpha; the file holds them straight.
-            uint32_t a = argb >> 24;
-            auto straight = [&](int shift) {
-                uint32_t c = (argb >> shift) & 0xFF;
-                return static_cast<uint8_t>(a ? std::min<uint32_t>(255, c * 255 / a) : 0);
-            };
-            image.pixels.push_back(straight(0));
-            image.pixels.push_back(straight(8));
-            image.pixels.push_back(straight(16));
-            image.pixels.push_back(static_cast<uint8_t>(a));
-        });
-        return fixtures::writeTga(image);
-    }
-
-private:
-    template <typename Fn>
-    void forEachPixel(Fn fn) {
-        const unsigned char* data = cairo_image_surface_get_data(surface_);
-        const int stride = cairo_image_surface_get_stride(surface_);
-        for (int y = 0; y < height_; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
-            for (int x = 0; x < width_; ++x) fn(row[x]);
-        }
-    }
-
-    int width_, height_;
-    cairo_surface_t* surface_;
-    cairo_t* cr_;
-};
-
-// The frames of a strip laid out left to right, each width x height.
-std::string stripAtlas(int count, int width, int height) {
-    fixtures::AtlasFile atlas;
-    for (int i = 0; i < count; ++i)
-        atlas.frames.push_back({static_cast<uint16_t>(i * width), 0, static_cast<uint16_t>(width),
-                                static_cast<uint16_t>(height)});
-    return fixtures::writeAtlas(atlas);
-}
 
 // A full-screen JPEG sits in the middle of its 1024 x 1024 texture: its atlas names that part.
 std::string fullScreenAtlas() {
@@ -279,8 +132,13 @@ bool drawSamplePictures(std::vector<PictureFile>* logos, std::vector<PictureFile
         Canvas c(1024, 768);
         c.verticalGradient(hex(0x34495E), hex(0x17202A));
         c.label("minigame.wnd", 512, 40, 28, hex(0xD6EAF8));
-        add(windows, "minigame_panel.jpg", c.jpeg());
-        add(windows, "minigame_panel.dat", fullScreenAtlas());
+        // The shared window is drawn over the game's board: the board's place stays clear.
+        cairo_set_operator(c.cr(), CAIRO_OPERATOR_CLEAR);
+        cairo_rectangle(c.cr(), 192, 83, 640, 480);
+        cairo_fill(c.cr());
+        cairo_set_operator(c.cr(), CAIRO_OPERATOR_OVER);
+        add(windows, "minigame_panel.tga", c.tga());
+        add(windows, "minigame_panel.dat", stripAtlas(1, 1024, 768));
     }
     add(windows, "minigame_board.tga", drawFrame(640, 480, 12, 0x48C9B0, "game 640 x 480"));
     {

@@ -51,4 +51,17 @@ std::string buttonSound() {
     return fixtures::oggVorbisFile(pcm, 1, kRate, 0.4f);
 }
 
+std::string winSound() {
+    const double notes[] = {523.25, 659.25, 783.99};
+    const int step = kRate / 6;
+    std::string pcm;
+    for (int i = 0; i < 4 * step; ++i) {
+        const int n = std::min(i / step, 2);
+        const double t = static_cast<double>(i - n * step) / kRate;
+        const double decay = n == 2 ? 4.0 : 12.0;
+        appendSample(pcm, 0.5 * std::sin(2 * M_PI * notes[n] * t) * std::min(1.0, t * 300.0) * std::exp(-t * decay));
+    }
+    return fixtures::oggVorbisFile(pcm, 1, kRate, 0.4f);
+}
+
 }  // namespace samplegen

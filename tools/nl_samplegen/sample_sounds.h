@@ -8,5 +8,7 @@ namespace samplegen {
 std::string menuMusic();
 // "button.ogg": a short mono blip.
 std::string buttonSound();
+// "win.ogg": a rising three-note fanfare for a solved mini-game.
+std::string winSound();
 
 }  // namespace samplegen
