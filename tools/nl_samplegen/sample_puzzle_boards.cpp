@@ -1,15 +1,13 @@
 #include "tools/nl_samplegen/sample_puzzle_boards.h"
 
-#include <cairo.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
-#include "tests/fixtures/atlas_writer.h"
-#include "tests/fixtures/image_writers.h"
 #include "tests/fixtures/ogg_writer.h"
+#include "tools/nl_samplegen/sample_canvas.h"
 
 namespace samplegen {
 
@@ -156,38 +154,14 @@ bool writeAtlas(const std::string& name, const std::vector<Frame>& frames, std::
         width = std::max(width, x);
         rowHeight = std::max(rowHeight, f.height);
     }
-    const int height = y + rowHeight;
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(surface);
-    for (size_t i = 0; i < frames.size(); ++i) drawFrame(cr, frames[i], atlas.frames[i].x, atlas.frames[i].y);
-    cairo_surface_flush(surface);
-    const bool ok = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
-    fixtures::TgaImage image;
-    image.width = static_cast<uint32_t>(width);
-    image.height = static_cast<uint32_t>(height);
-    image.depth = 32;
-    image.rle = true;
-    if (ok) {
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        for (int row = 0; row < height; ++row) {
-            const auto* line = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(row) * stride);
-            for (int col = 0; col < width; ++col) {
-                // cairo keeps colours premultiplied; the file holds them straight.
-                const uint32_t argb = line[col], a = argb >> 24;
-                for (int shift : {0, 8, 16})
-                    image.pixels.push_back(static_cast<uint8_t>(a ? std::min<uint32_t>(255, ((argb >> shift) & 0xFF) * 255 / a) : 0));
-                image.pixels.push_back(static_cast<uint8_t>(a));
-            }
-        }
-    }
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    if (!ok) {
+    Canvas canvas(width, y + rowHeight);
+    for (size_t i = 0; i < frames.size(); ++i) drawFrame(canvas.cr(), frames[i], atlas.frames[i].x, atlas.frames[i].y);
+    std::string picture = canvas.tga();
+    if (picture.empty()) {
         *error = "can't draw the atlas " + name;
         return false;
     }
-    out->push_back({name + ".tga", fixtures::writeTga(image)});
+    out->push_back({name + ".tga", std::move(picture)});
     out->push_back({name + ".dat", fixtures::writeAtlas(atlas)});
     return true;
 }
