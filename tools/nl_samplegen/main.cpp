@@ -17,6 +17,7 @@
 #include "tools/nl_samplegen/sample_minigames.h"
 #include "tools/nl_samplegen/menu_pictures.h"
 #include "tools/nl_samplegen/sample_pictures.h"
+#include "tools/nl_samplegen/sample_puzzle_boards.h"
 #include "tools/nl_samplegen/sample_sounds.h"
 
 namespace {
@@ -69,7 +70,8 @@ int main(int argc, char** argv) {
     if (!samplegen::drawSamplePictures(&logos, &windowPictures, &error) ||
         !samplegen::drawDialogPictures(&windowPictures, &error) ||
         !samplegen::drawMiniGamePictures(&windowPictures, &error) ||
-        !samplegen::drawMenuPictures(&windowPictures, &error)) {
+        !samplegen::drawMenuPictures(&windowPictures, &error) ||
+        !samplegen::drawPuzzleBoards(&windowPictures, &error)) {
         std::fprintf(stderr, "nl_samplegen: %s\n", error.c_str());
         return 1;
     }
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
               write(data / "win.ogg", samplegen::winSound());
     for (const samplegen::PictureFile& f : samplegen::dialogVoices()) ok = ok && write(data / f.name, f.bytes);
     for (const samplegen::PictureFile& f : logos) ok = ok && write(data / f.name, f.bytes);
+    for (const samplegen::PictureFile& f : samplegen::puzzleTunes()) ok = ok && write(data / f.name, f.bytes);
     for (const samplegen::PictureFile& f : windowPictures) ok = ok && write(pictures / f.name, f.bytes);
     return ok ? 0 : 1;
 }

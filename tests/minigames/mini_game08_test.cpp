@@ -1,0 +1,146 @@
+// Memory cards: a seeded deal won by clicking the pairs, the preview's timeline, a third
+// card that only sounds, the flip's width and the deal's slots.
+#include <set>
+
+#include "content/minigames/mini_game08.h"
+#include "engine/core/random.h"
+#include "tests/minigames/mini_game_rig.h"
+
+namespace mouse = zephra::input::mouse;
+using namespace mgtest;
+
+namespace {
+
+const char kRotate[] = "scene04_minigame08SoundEventRotate";
+const char kHide[] = "scene04_minigame08SoundEventHide";
+
+class MiniGame08Test : public MiniGameTest {
+protected:
+    void SetUp() override {
+        MiniGameTest::SetUp();
+        std::vector<FrameSize> frames = {{640, 480}};
+        for (int i = 1; i <= 17; ++i) frames.push_back({60, 80});
+        addAtlas(files, "minigame08", frames);
+        TheMiniGameStandIns().sceneName.assign("scene04");
+    }
+    void clickCard(int i) {
+        const MemoryCard& c = *g.cards[i];
+        moveTo(POINT{kBoardX + c.homeX, kBoardY + c.homeY});
+        press();
+        release();
+    }
+    void runPreviewOut() {
+        for (int i = 0; i < 400 && g.previewTimer > 0.0f; ++i) frame();
+        ASSERT_LE(g.previewTimer, 0.0f);
+        frames(20);  // the turn back runs its 0.3 s
+    }
+    nl::MiniGame08 g;
+};
+
+TEST_F(MiniGame08Test, ClickingThePairsOfASeededDealWins) {
+    setRandomSeed(1234);
+    begin(g);
+    expectGoldenBoard(g, "minigame08_start");
+    runPreviewOut();
+    clearEvents();
+    for (int k = 0; k < 16; ++k) {
+        ASSERT_EQ(g.won, 0) << k;
+        clickCard(2 * k);
+        clickCard(2 * k + 1);
+        frames(55);
+    }
+    EXPECT_EQ(g.won, 1);
+    std::vector<std::string> expected;
+    for (int k = 0; k < 16; ++k) expected.insert(expected.end(), {kRotate, kRotate, kHide});
+    EXPECT_EQ(events(), expected) << "the last pair is hidden after the solve as well";
+    closingClick();
+    EXPECT_TRUE(g.finished);
+    EXPECT_TRUE(sawEvent("loc02_miniGameFinish true minigame08"));
+}
+
+TEST_F(MiniGame08Test, ThePreviewShowsTheCardsForItsLastTwoAndAHalfSeconds) {
+    setRandomSeed(7);
+    begin(g);
+    clearEvents();
+    // The help is gone; a press while the preview still has 2.5 s or more stays queued.
+    while (g.previewTimer > 3.0f) frame();
+    EXPECT_FALSE(g.cards[0]->faceUp);
+    pushButton(true);
+    drain();
+    g.update(0.02f);
+    EXPECT_TRUE(mouse::hasEvent(kMouseLeftDown));
+    EXPECT_GT(g.previewTimer, 2.5f);
+    mouse::endFrame(0.02f);
+    release();
+    EXPECT_TRUE(events().empty());
+
+    while (g.previewTimer >= 2.5f) frame();
+    EXPECT_TRUE(g.allFaceUp());
+    EXPECT_EQ(events(), std::vector<std::string>{kRotate});
+    // In the last 2.5 s a press ends the preview at once and turns every card down.
+    press();
+    EXPECT_LE(g.previewTimer, 0.0f);
+    EXPECT_FALSE(mouse::hasEvent(kMouseLeftDown));
+    for (const auto& c : g.cards) EXPECT_FALSE(c->faceUp);
+    EXPECT_EQ(events(), (std::vector<std::string>{kRotate, kRotate}));
+    release();
+}
+
+TEST_F(MiniGame08Test, AThirdCardOnlySoundsAndAMismatchTurnsBack) {
+    setRandomSeed(99);
+    begin(g);
+    runPreviewOut();
+    clearEvents();
+    clickCard(0);
+    clickCard(2);
+    clickCard(4);
+    EXPECT_EQ(g.firstCard, g.cards[0].get());
+    EXPECT_EQ(g.secondCard, g.cards[2].get());
+    EXPECT_FALSE(g.cards[4]->faceUp);
+    EXPECT_EQ(events(), (std::vector<std::string>{kRotate, kRotate, kRotate}));
+    // A face-up card takes no click at all.
+    clickCard(0);
+    EXPECT_EQ(events().size(), 3u);
+    frames(50);
+    EXPECT_FALSE(g.cards[0]->faceUp);
+    EXPECT_FALSE(g.cards[2]->faceUp);
+    EXPECT_EQ(g.firstCard, nullptr);
+    EXPECT_EQ(events().back(), kRotate);
+    EXPECT_EQ(events().size(), 4u);
+}
+
+TEST_F(MiniGame08Test, AFlipNarrowsTheCardToNothingAndBack) {
+    begin(g);
+    MemoryCard& c = *g.cards[3];
+    c.setFaceUp(true);
+    struct Step {
+        float dt, scale;
+        bool showsFace;
+    } steps[] = {{0.05f, 0.6667f, false}, {0.1f, 0.0f, true}, {0.1f, 0.6667f, true}, {0.1f, 1.0f, true}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.dt);
+        c.update(0, 0, s.dt);
+        EXPECT_NEAR(c.face.scaleX, s.scale, 1e-3f);
+        EXPECT_NEAR(c.back.scaleX, s.scale, 1e-3f);
+        EXPECT_EQ(c.face.scaleY, 1.0f);
+        EXPECT_EQ((c.flipTimer > MemoryCard::kHalfFlip ? !c.faceUp : c.faceUp) != 0, s.showsFace);
+    }
+}
+
+TEST_F(MiniGame08Test, EveryDealFillsEachSlotOnce) {
+    g.load();
+    for (uint32_t seed : {0u, 1u, 42u, 31337u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(seed);
+        setRandomSeed(seed);
+        g.deal();
+        std::set<std::pair<int, int>> homes;
+        for (const auto& c : g.cards) {
+            EXPECT_EQ((c->homeX - 64) % 73, 0);
+            EXPECT_EQ((c->homeY - 94) % 95, 0);
+            homes.insert({c->homeX, c->homeY});
+        }
+        EXPECT_EQ(homes.size(), 32u);
+    }
+}
+
+}  // namespace
