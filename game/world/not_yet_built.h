@@ -4,11 +4,21 @@
 // goes when the real class comes; nothing outside the game application should grow on them.
 #include <cstdint>
 
+#include "engine/core/fixed_array.h"
 #include "engine/core/fixed_string.h"
+#include "engine/core/vector_math.h"
+
+class CActor;
+struct EffectSprite;
 
 namespace nl {
 
 class Location;
+
+struct QuestEntry {
+    FixedString<32> name;
+    uint8_t state = 0;
+};
 
 class Scene {
 public:
@@ -25,10 +35,36 @@ public:
     virtual void render() {}
     virtual void update(float) {}
 
+    virtual void startMiniGame(const char*) {}
+    virtual void showTutorial(const char* textKey, const Vec2* panelPoint, const Vec2* arrowPoint,
+                              const Vec2* arrowDirection) {
+        (void)textKey, (void)panelPoint, (void)arrowPoint, (void)arrowDirection;
+    }
+    virtual void hideTutorial() {}
+
     void renderDreamCatcher() {}
+    // The dream catcher shows and plays its coming clip once.
+    void showDreamCatcher();
     // The open close-up, else the current location.
     Location* currentView() const { return currentCloseUp ? currentCloseUp : currentLocation; }
     void closeCloseUp() { currentCloseUp = nullptr; }
+
+    // The scene keeps its locations and actors; the stand-in leaves their deletion to
+    // whoever added them.
+    bool addLocation(Location* location);
+    bool addActor(CActor* actor);
+    Location* findLocation(const char* locationName) const;
+    CActor* findActor(const char* actorName) const;
+    // Makes the location current and sets dirty; no script runs.
+    bool startLocation(const char* locationName);
+    // The location becomes the open close-up.
+    bool openCloseUp(const char* locationName);
+    // No scene fills its documents: every lookup finds none.
+    EffectSprite* findOverlayDocument(const char*) const { return nullptr; }
+
+    void registerQuest(const char* questName);
+    bool getQuestState(const char* questName) const;
+    void setQuestState(const char* questName, bool state);
     void setInputLock(bool flag) { inputLock = flag ? 1 : 0; }
     bool isBusy() const { return inputLock != 0; }
 
@@ -36,6 +72,11 @@ public:
     Location* currentCloseUp = nullptr;
     uint8_t inputLock = 0;
     FixedString<32> name;
+    FixedArray<Location*, 9> locations;
+    FixedArray<CActor*, 16> actors;
+    CActor* dreamCatcher = nullptr;
+    FixedArray<QuestEntry, 64> quests;
+    uint8_t dirty = 0;
 };
 
 // The story scenes, in the order the game keeps them.
