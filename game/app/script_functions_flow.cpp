@@ -328,10 +328,8 @@ int CScriptSystem::LuaMusicPlay(lua_State* state) {
     if (args.countAtLeast(3) && !args.flag(3, &loop)) return 0;
     CSound* sound = soundNamed("CScriptSystem::LuaMusicPlay", fileName);
     if (!sound) return 0;
-    if (CSoundInstance* instance = sound->Play(loop, volume, 0.0f, 0.0f)) {
-        instance->music = true;
-        instance->ApplyVolume();
-    }
+    // Marked and its volume applied under the sound lock, so no mixer pass sees one without the other.
+    if (CSoundInstance* instance = sound->Play(loop, volume, 0.0f, 0.0f)) instance->SetMusic();
     return 0;
 }
 

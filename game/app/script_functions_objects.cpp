@@ -292,7 +292,7 @@ int CScriptSystem::LuaOverlaySpriteSetFrameIndex(lua_State* state) {
     const char* name = nullptr;
     int index = 0;
     if (!args.countIs(2) || !args.text(1, &name) || !args.integer(2, &index)) return 0;
-    // A negative index lies outside every atlas, as one beyond its end does.
+    // The offset counts from the sprite's own frame, so a negative one steps back.
     if (EffectSprite* sprite = spriteNamed("CScriptSystem::LuaOverlaySpriteSetFrameIndex", name))
         sprite->setFrameOffset(static_cast<uint32_t>(index));
     return 0;

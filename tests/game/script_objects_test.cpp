@@ -1,0 +1,364 @@
+// The script functions over a real location, the real inventory model and panel, and a
+// real actor: what each call does to the objects, and the order of a location switch.
+#include <lua.hpp>
+
+#include <cmath>
+
+#include "engine/particles/particle_emitter.h"
+#include "game/ui/inventory_item_view.h"
+#include "tests/game/script_functions_fixture.h"
+
+namespace scripttest {
+namespace {
+
+TEST_F(ScriptFunctionsTest, StartLocationStopsTheOldViewHidesTheCloseUpsAndStartsTheNew) {
+    startScene();
+    GameGlobals::closeUpWindow->setVisible(true);
+    GameGlobals::miniCloseUpWindow->setVisible(true);
+    run("StartLocation('hall')");
+    EXPECT_EQ(game->events(), (std::vector<std::string>{"room_stop", "hall_start"}));
+    EXPECT_FALSE(GameGlobals::closeUpWindow->visible);
+    EXPECT_FALSE(GameGlobals::miniCloseUpWindow->visible);
+    EXPECT_EQ(eval("GetCurrentLocation()"), "1:hall");
+    EXPECT_EQ(scene->dirty, 1);
+
+    // A name the scene lacks still stops the view, and leaves it current.
+    game->clearEvents();
+    run("StartLocation('attic')");
+    EXPECT_EQ(game->events(), (std::vector<std::string>{"hall_stop"}));
+    EXPECT_EQ(eval("GetCurrentLocation()"), "1:hall");
+}
+
+TEST_F(ScriptFunctionsTest, TheFirstLocationOfASceneStartsWithoutAStop) {
+    startScene(false);
+    run("StartLocation('room')");
+    EXPECT_EQ(game->events(), (std::vector<std::string>{"room_start"}));
+}
+
+TEST_F(ScriptFunctionsTest, AnOpenCloseUpStaysTheViewAcrossALocationSwitch) {
+    startScene();
+    run("OpenCloseUp('hall')");
+    EXPECT_EQ(game->events(), (std::vector<std::string>{"hall_start"}));
+    EXPECT_EQ(eval("GetCurrentLocation()"), "1:hall");
+    EXPECT_EQ(eval("GameGetCurrentLocation()"), "1:hall");
+    game->clearEvents();
+    run("StartLocation('room')");
+    EXPECT_EQ(game->events(), (std::vector<std::string>{"hall_stop", "hall_start"}));
+    EXPECT_EQ(eval("GetCurrentLocation()"), "1:hall");
+    run("HideCloseUp()");
+    EXPECT_EQ(eval("GetCurrentLocation()"), "1:room");
+}
+
+struct InventoryCase {
+    const char* what;
+    const char* script;
+    const char* probe;
+    const char* expected;
+};
+
+TEST_F(ScriptFunctionsTest, InventoryFunctionsOverTheModel) {
+    const InventoryCase cases[] = {
+        {"the last one removed takes the slot", "InventoryAddItem('cup') InventoryRemoveItem('cup')",
+         "InventoryItemCountIn('cup'), InventoryIsItemIn('cup')", "2:0,false"},
+        {"one of three removed leaves two",
+         "InventoryAddItem('cup') InventoryAddItem('cup') InventoryAddItem('cup') InventoryRemoveItem('cup')",
+         "InventoryItemCountIn('cup'), InventoryIsItemIn('cup')", "2:2,true"},
+        {"removing all takes the slot", "InventoryAddItem('cup') InventoryAddItem('cup') InventoryRemoveItemAll('cup')",
+         "InventoryItemCountIn('cup')", "1:0"},
+        {"an item not in the table is not added", "InventoryAddItem('anvil')", "InventoryItemCountIn('anvil')", "1:0"},
+        {"a task twice wants two", "InventoryAddTask('coin') InventoryAddTask('coin')",
+         "InventoryGetTasksCount(), InventoryItemCountIn('coin')", "2:1,0"},
+        {"a task not in the table makes none", "InventoryAddTask('anvil')", "InventoryGetTasksCount()", "1:0"},
+        {"tasks by index in slot order", "InventoryAddItem('cup') InventoryAddTask('coin') InventoryAddTask('key')",
+         "InventoryGetTaskByIndex(0), InventoryGetTaskByIndex(1), InventoryGetTaskByIndex('1')", "3:coin,key,key"},
+        {"an index at the task count gives nothing", "InventoryAddTask('coin') InventoryAddTask('key')",
+         "InventoryGetTaskByIndex(2)", "0:"},
+        {"a negative index gives nothing", "InventoryAddTask('coin')", "InventoryGetTaskByIndex(-1)", "0:"},
+        {"a cut index", "InventoryAddTask('coin') InventoryAddTask('key')", "InventoryGetTaskByIndex(1.9)", "1:key"},
+    };
+    for (const InventoryCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        startScene();
+        ASSERT_TRUE(run(c.script));
+        EXPECT_EQ(eval(c.probe), c.expected);
+        TearDown();
+        SetUp();
+    }
+}
+
+// The model's own rule leaves dirty alone for a count or needed changed in place; the
+// script functions that make such changes mark it, so the profile stores them.
+TEST_F(ScriptFunctionsTest, CountAndNeededChangesMarkTheModelChanged) {
+    const char* const calls[] = {"InventoryAddItem('cup')", "InventoryRemoveItem('cup')",
+                                 "InventoryAddTask('cup')", "HiddenObjectFind('cup')",
+                                 "InventoryAddDreamPeace('a', {}, 5)"};
+    for (const char* call : calls) {
+        SCOPED_TRACE(call);
+        startScene();
+        run("InventoryAddItem('cup') InventoryAddItem('cup')");
+        inventory()->dirty = false;
+        run(call);
+        EXPECT_TRUE(inventory()->dirty);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ScriptFunctionsTest, DreamPiecesCountOnceAndFlyEveryTextValue) {
+    startScene();
+    run("InventoryAddDreamPeace('a', {}, 5)");
+    EXPECT_EQ(inventory()->dreamPieces, 1u);
+    EXPECT_TRUE(inventory()->dirty);
+}
+
+struct FindCase {
+    const char* what;
+    const char* before;  // script run first
+    const char* object;
+    std::pair<int, int> slotAfter;  // {count, needed} of the object's item; {-1, -1}: none
+    bool flies;
+};
+
+TEST_F(ScriptFunctionsTest, HiddenObjectFindTakesForTheModelAndFliesTheIcon) {
+    const FindCase cases[] = {
+        {"a wanted object", "InventoryAddTask('cup') InventoryAddTask('cup')", "cup", {1, 1}, true},
+        {"a held object no longer wanted keeps needed at 0", "InventoryAddItem('cup')", "cup", {2, 0}, true},
+        {"an object without a slot changes no model", "", "cup", {-1, -1}, false},
+        {"an auto-add object gets a slot", "", "key_a", {1, 0}, true},
+        {"an auto-add object with a slot changes nothing", "InventoryAddItem('key')", "key_a", {1, 0}, true},
+    };
+    for (const FindCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        startScene();
+        ASSERT_TRUE(run(c.before));
+        panel()->update(0.0f);
+        run(std::string("HiddenObjectFind('") + c.object + "')");
+        const HiddenObject* object = room->findHiddenObject(c.object);
+        EXPECT_EQ(object->state, HiddenObject::kTaken);
+        const std::string item = object->alias.c_str();
+        EXPECT_EQ(slotOf(item.c_str()), c.slotAfter);
+        const InventorySlot* slot = inventory()->findSlot(item.c_str());
+        const InventoryItemView* view = slot ? panel()->findSlotView(slot->item) : nullptr;
+        EXPECT_EQ(view && view->isFlying(), c.flies);
+        // A second find of an object already fading does nothing and flies nothing more.
+        run(std::string("HiddenObjectFind('") + c.object + "')");
+        EXPECT_EQ(slotOf(item.c_str()), c.slotAfter);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ScriptFunctionsTest, AnItemStillFlyingIsNotYetIn) {
+    startScene();
+    run("InventoryAddTask('cup')");
+    panel()->update(0.0f);
+    run("HiddenObjectFind('cup')");
+    EXPECT_EQ(eval("InventoryItemCountIn('cup'), InventoryIsItemIn('cup')"), "2:1,false");
+    const InventoryItemView* view = panel()->findSlotView(inventory()->findSlot("cup")->item);
+    ASSERT_NE(view, nullptr);
+    for (int i = 0; i < 200 && view->isFlying(); ++i) game->tick();
+    EXPECT_FALSE(view->isFlying());
+    EXPECT_EQ(eval("InventoryIsItemIn('cup')"), "1:true");
+}
+
+// With every one of the panel's views in use (one still shrinking away), the found item
+// has none to fly: the find is told to the scripts at once.
+TEST_F(ScriptFunctionsTest, AFindWithoutAViewOnThePanelIsToldAtOnce) {
+    startScene();
+    std::string fill;
+    for (int i = 0; i < 24; ++i) fill += "InventoryAddItem('item" + std::to_string(i) + "') ";
+    run(fill);
+    panel()->update(0.0f);
+    run("InventoryRemoveItemAll('item0') InventoryAddTask('cup')");
+    game->clearEvents();
+    run("HiddenObjectFind('cup')");
+    EXPECT_EQ(slotOf("cup"), std::make_pair(1, 0));
+    EXPECT_EQ(panel()->findSlotView(inventory()->findSlot("cup")->item), nullptr);
+    EXPECT_EQ(game->events(), (std::vector<std::string>{"room_objectFind cup"}));
+}
+
+struct ObjectCase {
+    const char* what;
+    const char* script;
+    const char* probe;
+    const char* expected;
+};
+
+TEST_F(ScriptFunctionsTest, HiddenAndActiveObjectsInTheView) {
+    const ObjectCase cases[] = {
+        {"hidden", "HiddenObjectVisible('cup', false)", "HiddenObjectIsVisible('cup'), HiddenObjectIsLocked('cup')",
+         "2:false,false"},
+        {"locked", "HiddenObjectLock('cup', true)", "HiddenObjectIsVisible('cup'), HiddenObjectIsLocked('cup')",
+         "2:true,true"},
+        {"the centre of the frame", "", "HiddenObjectGetPosition('cup')", "2:110,205"},
+        {"a taken object answers nothing", "InventoryAddTask('cup') HiddenObjectFind('cup')",
+         "select('#', HiddenObjectIsVisible('cup')) + select('#', HiddenObjectIsLocked('cup')) + "
+         "select('#', HiddenObjectGetPosition('cup'))",
+         "1:0"},
+        {"counted by alias in any state", "HiddenObjectFind('key_a')",
+         "HiddenObjectsByAliasCount('key'), HiddenObjectsByAliasCount('cup'), HiddenObjectsByAliasCount('x')",
+         "3:2,1,0"},
+        {"named by alias and index", "",
+         "HiddenObjectsGetNameByAliasIndex('key', 0), HiddenObjectsGetNameByAliasIndex('key', '1')",
+         "2:key_a,key_b"},
+        {"an index past the last", "", "HiddenObjectsGetNameByAliasIndex('key', 2)", "0:"},
+        {"a task findable here", "InventoryAddTask('key')", "HiddenObjectsIsActiveOnLocation('room')", "1:true"},
+        {"a task whose objects are locked", "InventoryAddTask('key') HiddenObjectLock('key_a', true) "
+                                            "HiddenObjectVisible('key_b', false)",
+         "HiddenObjectsIsActiveOnLocation('room')", "1:false"},
+        {"held items are no tasks", "InventoryAddItem('cup')", "HiddenObjectsIsActiveOnLocation('room')", "1:false"},
+        {"a location the scene lacks", "InventoryAddTask('cup')", "HiddenObjectsIsActiveOnLocation('attic')",
+         "1:false"},
+        {"the centre of a rectangle", "", "ActiveObjectGetPosition('window')", "2:650,50"},
+    };
+    for (const ObjectCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        startScene();
+        ASSERT_TRUE(run(c.script));
+        EXPECT_EQ(eval(c.probe), c.expected);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(ScriptFunctionsTest, ActiveObjectsAreSwitchedAndGivenCursors) {
+    startScene();
+    ActiveObject* window = room->findActiveObject("window");
+    run("ActiveObjectActivate('window', true)");
+    EXPECT_EQ(window->enabled, 1);
+    window->setHighlight(true);
+    ASSERT_TRUE(window->isHighlighted());
+    run("ActiveObjectActivate('window', false)");
+    EXPECT_EQ(window->enabled, 0);
+    EXPECT_FALSE(window->isHighlighted());
+
+    const std::pair<const char*, uint32_t> kinds[] = {
+        {"talk", kCursorTalk}, {"wait", kCursorTalk}, {"normal", kCursorNormal}, {"gear", kCursorGear},
+        {"Look", kCursorGear}, {"look", kCursorLook}, {"walk", kCursorWalk},
+    };
+    for (const auto& [name, kind] : kinds) {
+        run(std::string("ActiveObjectSetCursorType('window', '") + name + "')");
+        EXPECT_EQ(window->cursorKind, kind) << name;
+    }
+}
+
+TEST_F(ScriptFunctionsTest, OverlaySpriteEffectsReadBackFromTheSprite) {
+    startScene();
+    EffectSprite* door = room->findSprite("door");
+    ASSERT_NE(door, nullptr);
+    struct Row {
+        const char* script;
+        uint32_t mode;
+        bool loop;
+        float duration, amplitude;
+    };
+    const Row rows[] = {
+        {"OverlaySpriteAppear('door', 2)", EffectSprite::kAppear, false, 2.0f, 0.0f},
+        {"OverlaySpriteDisappear('door', '1.5')", EffectSprite::kDisappear, false, 1.5f, 0.0f},
+        {"OverlaySpritePulse('door', 1, true, 0.25)", EffectSprite::kPulse, true, 1.0f, 0.25f},
+        {"OverlaySpriteBackPulse('door', 3, false, 'x')", EffectSprite::kBackPulse, false, 3.0f, 0.0f},
+        {"OverlaySpritePulse('door', 4, true)", EffectSprite::kPulse, true, 4.0f, 0.0f},
+    };
+    for (const Row& row : rows) {
+        run(row.script);
+        EXPECT_EQ(door->effectMode, row.mode) << row.script;
+        EXPECT_EQ(door->effectLoop != 0, row.loop) << row.script;
+        // The sprite keeps twice the duration, and steps the new effect by a millisecond.
+        EXPECT_FLOAT_EQ(door->effectDuration, 2.0f * row.duration + 0.001f) << row.script;
+        EXPECT_FLOAT_EQ(door->amplitude, row.amplitude) << row.script;
+    }
+    run("OverlaySpritePulse('door', 9, nil)");
+    EXPECT_FLOAT_EQ(door->effectDuration, 8.001f);
+
+    run("OverlaySpriteSetColor('door', 300, 0, 2.9)");
+    EXPECT_EQ(door->colour, 0xFF2C0002u);
+    run("OverlaySpriteSetColor('door', -1, 256, 0)");
+    EXPECT_EQ(door->colour, 0xFFFF0000u);
+    run("OverlaySpriteSetHotPoint('door', 3.7, -4.2)");
+    EXPECT_EQ(door->pivotX, 3);
+    EXPECT_EQ(door->pivotY, -4);
+    run("OverlaySpriteSetScale('door', 2, 0.5)");
+    EXPECT_EQ(door->scaleX, 2.0f);
+    EXPECT_EQ(door->scaleY, 0.5f);
+    run("OverlaySpriteSetScrollSpeed('door', 0.25, '1')");
+    EXPECT_EQ(door->uSpeed, 0.25f);
+    EXPECT_EQ(door->vSpeed, 1.0f);
+    // The door shows frame 2 of the four.
+    run("OverlaySpriteSetFrameIndex('door', 1)");
+    EXPECT_EQ(door->frame, 3u);
+    // The offset counts from the sprite's own frame, back as well as on.
+    run("OverlaySpriteSetFrameIndex('door', -1)");
+    EXPECT_EQ(door->frame, 1u);
+    run("OverlaySpriteSetFrameIndex('door', 40)");
+    EXPECT_EQ(door->frame, 1u);
+
+    reports().clear();
+    run("OverlaySpriteAppear('window_glass', 1) OverlayDocumentAppear('letter')");
+    EXPECT_EQ(reports(), (std::vector<std::string>{"CScriptSystem::LuaOverlaySpriteAppear|window_glass|scene00",
+                                                   "CScriptSystem::LuaOverlayDocumentAppear|letter|scene00"}));
+}
+
+TEST_F(ScriptFunctionsTest, EmittersAreSwitchedAndRunAhead) {
+    startScene();
+    CParticleEmitter* spark = room->findParticleEmitter("spark.emt");
+    ASSERT_NE(spark, nullptr);
+    run("ParticleEmmiterStart('spark.emt', true, 0)");
+    EXPECT_TRUE(spark->active());
+    run("ParticleEmmiterStart('spark.emt', false)");
+    EXPECT_FALSE(spark->active());
+    run("ParticleEmmiterStart('spark.emt', true, 'x')");
+    EXPECT_TRUE(spark->active());
+    reports().clear();
+    run("ParticleEmmiterStart('smoke.emt', true) ParticleEmmiterAttache('spark.emt', 'nobody', 0)");
+    EXPECT_EQ(reports(), (std::vector<std::string>{"CScriptSystem::LuaParticleEmmiterStart|smoke.emt|scene00",
+                                                   "CScriptSystem::LuaParticleEmmiterAttache|nobody|scene00"}));
+}
+
+TEST_F(ScriptFunctionsTest, ActorsArePlacedTurnedAndAnimated) {
+    startScene();
+    run("ActorSetPosition('guide', 1, 2, '3')");
+    EXPECT_EQ(guide->world.m[12], 1.0f);
+    EXPECT_EQ(guide->world.m[13], 2.0f);
+    EXPECT_EQ(guide->world.m[14], 3.0f);
+
+    run("ActorSetRotationY('guide', 90)");
+    const Mat4 turnedY = Mat4RotationY(90.0f / 57.29578f);
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(guide->world.m[i], turnedY.m[i], 1e-6f) << i;
+    EXPECT_EQ(guide->world.m[12], 1.0f);
+    EXPECT_EQ(guide->world.m[14], 3.0f);
+    // A turn about z replaces the turn about y.
+    run("ActorSetRotationZ('guide', 90)");
+    const Mat4 turnedZ = Mat4RotationZ(90.0f / 57.29578f);
+    for (int i = 0; i < 12; ++i) EXPECT_NEAR(guide->world.m[i], turnedZ.m[i], 1e-6f) << i;
+    EXPECT_EQ(guide->world.m[13], 2.0f);
+
+    guide->visible = 0;
+    EXPECT_EQ(eval("ActorIsVisible('guide')"), "1:false");
+
+    game->clearEvents();
+    run("ActorPlayAnimation('guide', 'idle')");
+    EXPECT_EQ(game->events(), (std::vector<std::string>{"scene00_OnAnimationStart idle_a.mea"}));
+    EXPECT_FALSE(guide->player()->looping());
+    game->clearEvents();
+    run("ActorPlayAnimation('guide', 'wave', true, 1)");
+    EXPECT_EQ(game->events(), (std::vector<std::string>{"scene00_OnAnimationStart wave.mea"}));
+    EXPECT_TRUE(guide->player()->looping());
+
+    reports().clear();
+    game->clearEvents();
+    run("ActorPlayAnimation('guide', 'jump') ActorSetPosition('maya', 0, 0, 0)");
+    EXPECT_EQ(game->events(), std::vector<std::string>{});
+    EXPECT_EQ(reports().size(), 3u);
+    EXPECT_EQ(reports().back(), "CScriptSystem::LuaActorSetPosition|maya|scene00");
+}
+
+TEST_F(ScriptFunctionsTest, TheDreamCatcherComes) {
+    startScene();
+    scene->dreamCatcher = guide.get();
+    guide->visible = 0;
+    run("ShowDreamCatcher()");
+    EXPECT_EQ(guide->visible, 1);
+}
+
+}  // namespace
+}  // namespace scripttest
