@@ -61,12 +61,14 @@ protected:
 
     void TearDown() override {
         SetReportObserver(nullptr);
-        if (nl::Scene* scene = GameGlobals::currentScene) {
+        // The scene this test filled, current or not: a script may have left it.
+        if (scene) {
             scene->currentLocation = nullptr;
             scene->currentCloseUp = nullptr;
             scene->dreamCatcher = nullptr;
             scene->locations.clear();
             scene->actors.clear();
+            scene = nullptr;
         }
         // What the test made goes before the device and the meshes it draws with.
         room.reset();

@@ -360,5 +360,32 @@ TEST_F(ScriptFunctionsTest, TheDreamCatcherComes) {
     EXPECT_EQ(guide->visible, 1);
 }
 
+// A script that answers a view's event by leaving the scene takes what followed with it.
+TEST_F(ScriptFunctionsTest, AnEventThatLeavesTheSceneEndsTheCallThatRaisedIt) {
+    struct Row {
+        const char* answer;
+        const char* call;
+        std::vector<std::string> events;
+    };
+    const Row rows[] = {
+        {"function room_stop() FinishGame() end", "StartLocation('hall')", {"room_stop"}},
+        {"function room_stop() StartScene('scene01') end", "StartLocation('hall')",
+         {"room_stop", "scene01_init", "scene01_start"}},
+        {"function hall_start() FinishGame() end", "OpenCloseUp('hall')", {"hall_start"}},
+        {"function scene00_OnAnimationStart() StartScene('scene02') end", "ActorPlayAnimation('guide', 'talk')",
+         {"scene00_OnAnimationStart talk_a.mea", "scene02_init", "scene02_start"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.call);
+        startScene();
+        ASSERT_TRUE(run(row.answer));
+        game->clearEvents();
+        EXPECT_TRUE(run(row.call));
+        EXPECT_EQ(game->events(), row.events);
+        TearDown();
+        SetUp();
+    }
+}
+
 }  // namespace
 }  // namespace scripttest
