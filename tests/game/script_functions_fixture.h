@@ -21,6 +21,7 @@
 #include "game/world/location.h"
 #include "game/world/not_yet_built.h"
 #include "tests/fixtures/actor_writer.h"
+#include "tests/fixtures/emitter_writer.h"
 #include "tests/fixtures/game_data_folder.h"
 #include "tests/fixtures/game_driver.h"
 #include "tests/fixtures/location_fixture.h"
@@ -29,6 +30,14 @@
 #include "tests/fixtures/wave_writer.h"
 
 namespace scripttest {
+
+// A script run on a fresh scene, then an expression whose results are compared.
+struct ScriptCase {
+    const char* what;
+    const char* script;
+    const char* probe;
+    const char* expected;  // as eval gives it
+};
 
 inline std::vector<std::string>& reports() {
     static std::vector<std::string> lines;
@@ -47,6 +56,11 @@ protected:
         ASSERT_TRUE(game->ok());
         files = std::make_unique<fixtures::RegisteredFiles>();
         fixtures::addLocationFiles(*files);
+        // Sparks that outlive a one-second step, so running ahead leaves some to see.
+        fixtures::EmitterSpec spark;
+        spark.maxParticles = 4;
+        spark.maxLifetime = 10.0f;
+        files->add("spark.emt", fixtures::emitterXml(spark));
         files->add("room.xml", fixtures::fullLocationXml());
         files->add("hall.xml", "<location name=\"hall\" script=\"hall.lua\"/>");
         files->add("hall.lua", "hall_loaded = true\n");
@@ -117,6 +131,23 @@ protected:
     }
 
     bool run(const std::string& lua) { return game->runScript(lua); }
+
+    // A fresh game for the next case of a table.
+    void restart() {
+        TearDown();
+        SetUp();
+    }
+
+    template <size_t N>
+    void expectEach(const ScriptCase (&cases)[N]) {
+        for (const ScriptCase& c : cases) {
+            SCOPED_TRACE(c.what);
+            startScene();
+            ASSERT_TRUE(run(c.script));
+            EXPECT_EQ(eval(c.probe), c.expected);
+            restart();
+        }
+    }
 
     static CInventory* inventory() { return GameGlobals::inventory; }
     static nl::InventoryPresenter* panel() { return GameGlobals::inventoryPresenter; }

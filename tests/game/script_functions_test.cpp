@@ -315,8 +315,7 @@ TEST_F(ScriptFunctionsTest, ArgumentRules) {
         startScene();
         ASSERT_TRUE(run(c.script));
         EXPECT_EQ(c.read(), c.expected);
-        TearDown();
-        SetUp();
+        restart();
     }
 }
 

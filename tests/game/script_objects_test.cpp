@@ -49,15 +49,8 @@ TEST_F(ScriptFunctionsTest, AnOpenCloseUpStaysTheViewAcrossALocationSwitch) {
     EXPECT_EQ(eval("GetCurrentLocation()"), "1:room");
 }
 
-struct InventoryCase {
-    const char* what;
-    const char* script;
-    const char* probe;
-    const char* expected;
-};
-
 TEST_F(ScriptFunctionsTest, InventoryFunctionsOverTheModel) {
-    const InventoryCase cases[] = {
+    const ScriptCase cases[] = {
         {"the last one removed takes the slot", "InventoryAddItem('cup') InventoryRemoveItem('cup')",
          "InventoryItemCountIn('cup'), InventoryIsItemIn('cup')", "2:0,false"},
         {"one of three removed leaves two",
@@ -76,14 +69,7 @@ TEST_F(ScriptFunctionsTest, InventoryFunctionsOverTheModel) {
         {"a negative index gives nothing", "InventoryAddTask('coin')", "InventoryGetTaskByIndex(-1)", "0:"},
         {"a cut index", "InventoryAddTask('coin') InventoryAddTask('key')", "InventoryGetTaskByIndex(1.9)", "1:key"},
     };
-    for (const InventoryCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        startScene();
-        ASSERT_TRUE(run(c.script));
-        EXPECT_EQ(eval(c.probe), c.expected);
-        TearDown();
-        SetUp();
-    }
+    expectEach(cases);
 }
 
 // The model's own rule leaves dirty alone for a count or needed changed in place; the
@@ -99,8 +85,7 @@ TEST_F(ScriptFunctionsTest, CountAndNeededChangesMarkTheModelChanged) {
         inventory()->dirty = false;
         run(call);
         EXPECT_TRUE(inventory()->dirty);
-        TearDown();
-        SetUp();
+        restart();
     }
 }
 
@@ -143,8 +128,7 @@ TEST_F(ScriptFunctionsTest, HiddenObjectFindTakesForTheModelAndFliesTheIcon) {
         // A second find of an object already fading does nothing and flies nothing more.
         run(std::string("HiddenObjectFind('") + c.object + "')");
         EXPECT_EQ(slotOf(item.c_str()), c.slotAfter);
-        TearDown();
-        SetUp();
+        restart();
     }
 }
 
@@ -159,6 +143,9 @@ TEST_F(ScriptFunctionsTest, AnItemStillFlyingIsNotYetIn) {
     for (int i = 0; i < 200 && view->isFlying(); ++i) game->tick();
     EXPECT_FALSE(view->isFlying());
     EXPECT_EQ(eval("InventoryIsItemIn('cup')"), "1:true");
+    EXPECT_EQ(eval("InventoryGetItemPosition('cup')"),
+              "2:" + std::to_string(view->x()) + "," + std::to_string(view->y()));
+    EXPECT_EQ(eval("InventoryGetItemPosition('coin')"), "0:");
 }
 
 // With every one of the panel's views in use (one still shrinking away), the found item
@@ -177,15 +164,8 @@ TEST_F(ScriptFunctionsTest, AFindWithoutAViewOnThePanelIsToldAtOnce) {
     EXPECT_EQ(game->events(), (std::vector<std::string>{"room_objectFind cup"}));
 }
 
-struct ObjectCase {
-    const char* what;
-    const char* script;
-    const char* probe;
-    const char* expected;
-};
-
 TEST_F(ScriptFunctionsTest, HiddenAndActiveObjectsInTheView) {
-    const ObjectCase cases[] = {
+    const ScriptCase cases[] = {
         {"hidden", "HiddenObjectVisible('cup', false)", "HiddenObjectIsVisible('cup'), HiddenObjectIsLocked('cup')",
          "2:false,false"},
         {"locked", "HiddenObjectLock('cup', true)", "HiddenObjectIsVisible('cup'), HiddenObjectIsLocked('cup')",
@@ -211,14 +191,7 @@ TEST_F(ScriptFunctionsTest, HiddenAndActiveObjectsInTheView) {
          "1:false"},
         {"the centre of a rectangle", "", "ActiveObjectGetPosition('window')", "2:650,50"},
     };
-    for (const ObjectCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        startScene();
-        ASSERT_TRUE(run(c.script));
-        EXPECT_EQ(eval(c.probe), c.expected);
-        TearDown();
-        SetUp();
-    }
+    expectEach(cases);
 }
 
 TEST_F(ScriptFunctionsTest, ActiveObjectsAreSwitchedAndGivenCursors) {
@@ -291,11 +264,6 @@ TEST_F(ScriptFunctionsTest, OverlaySpriteEffectsReadBackFromTheSprite) {
     EXPECT_EQ(door->frame, 1u);
     run("OverlaySpriteSetFrameIndex('door', 40)");
     EXPECT_EQ(door->frame, 1u);
-
-    reports().clear();
-    run("OverlaySpriteAppear('window_glass', 1) OverlayDocumentAppear('letter')");
-    EXPECT_EQ(reports(), (std::vector<std::string>{"CScriptSystem::LuaOverlaySpriteAppear|window_glass|scene00",
-                                                   "CScriptSystem::LuaOverlayDocumentAppear|letter|scene00"}));
 }
 
 TEST_F(ScriptFunctionsTest, EmittersAreSwitchedAndRunAhead) {
@@ -304,14 +272,41 @@ TEST_F(ScriptFunctionsTest, EmittersAreSwitchedAndRunAhead) {
     ASSERT_NE(spark, nullptr);
     run("ParticleEmmiterStart('spark.emt', true, 0)");
     EXPECT_TRUE(spark->active());
+    EXPECT_EQ(spark->liveCount(), 0u);
     run("ParticleEmmiterStart('spark.emt', false)");
     EXPECT_FALSE(spark->active());
     run("ParticleEmmiterStart('spark.emt', true, 'x')");
     EXPECT_TRUE(spark->active());
-    reports().clear();
-    run("ParticleEmmiterStart('smoke.emt', true) ParticleEmmiterAttache('spark.emt', 'nobody', 0)");
-    EXPECT_EQ(reports(), (std::vector<std::string>{"CScriptSystem::LuaParticleEmmiterStart|smoke.emt|scene00",
-                                                   "CScriptSystem::LuaParticleEmmiterAttache|nobody|scene00"}));
+    EXPECT_EQ(spark->liveCount(), 0u);
+    // Run ahead, the emitter shows particles before its first frame.
+    run("ParticleEmmiterStart('spark.emt', true, 3)");
+    EXPECT_GT(spark->liveCount(), 0u);
+}
+
+// A name the view, the scene or the sounds lack is reported with the serving operation,
+// the name and the scene, and nothing else happens.
+TEST_F(ScriptFunctionsTest, MissingNamesAreReported) {
+    startScene();
+    const char* const rows[][2] = {
+        {"HiddenObjectFind('mug')", "CScriptSystem::LuaHiddenObjectFind|mug|scene00"},
+        {"HiddenObjectIsVisible('mug')", "CScriptSystem::LuaHiddenObjectIsVisible|mug|scene00"},
+        {"ActiveObjectActivate('gate', true)", "CScriptSystem::LuaActiveObjectActivate|gate|scene00"},
+        {"OverlaySpriteAppear('glass', 1)", "CScriptSystem::LuaOverlaySpriteAppear|glass|scene00"},
+        {"OverlaySpriteSetColor('glass', 1, 2, 3)", "CScriptSystem::LuaOverlaySpriteSetColor|glass|scene00"},
+        {"OverlayDocumentAppear('letter')", "CScriptSystem::LuaOverlayDocumentAppear|letter|scene00"},
+        {"OverlayDocumentDisappear('letter')", "CScriptSystem::LuaOverlayDocumentDisappear|letter|scene00"},
+        {"ParticleEmmiterStart('smoke.emt', true)", "CScriptSystem::LuaParticleEmmiterStart|smoke.emt|scene00"},
+        {"ParticleEmmiterAttache('spark.emt', 'maya', 0)", "CScriptSystem::LuaParticleEmmiterAttache|maya|scene00"},
+        {"ActorVisible('maya', true)", "CScriptSystem::LuaActorVisible|maya|scene00"},
+        {"ActorSetPosition('maya', 0, 0, 0)", "CScriptSystem::LuaActorSetPosition|maya|scene00"},
+        {"SoundStop('none.wav')", "CScriptSystem::LuaSoundStop|none.wav|"},
+    };
+    for (const auto& [call, report] : rows) {
+        reports().clear();
+        EXPECT_EQ(eval(call), "0:") << call;
+        ASSERT_FALSE(reports().empty()) << call;
+        EXPECT_EQ(reports().back(), report) << call;
+    }
 }
 
 TEST_F(ScriptFunctionsTest, ActorsArePlacedTurnedAndAnimated) {
@@ -382,8 +377,7 @@ TEST_F(ScriptFunctionsTest, AnEventThatLeavesTheSceneEndsTheCallThatRaisedIt) {
         game->clearEvents();
         EXPECT_TRUE(run(row.call));
         EXPECT_EQ(game->events(), row.events);
-        TearDown();
-        SetUp();
+        restart();
     }
 }
 
