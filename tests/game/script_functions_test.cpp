@@ -229,8 +229,8 @@ TEST_F(ScriptFunctionsTest, TheSweepsCallsActWhenMadeRight) {
         if (result != "0:" || gameState(*room, *guide) != before) ++acted;
         else idle.push_back(call.name);
         // The object calls after a location switch still look at the room.
-        scene->currentCloseUp = nullptr;
-        scene->currentLocation = room.get();
+        scene->closeCloseUp();
+        scene->startLocation("room");
     }
     // Log, the dialogue without lines, the mini-game, tutorial, emitter and dream catcher
     // the scene lacks, the documents no scene has and a hint already running change
