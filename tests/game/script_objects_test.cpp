@@ -3,6 +3,7 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdio>
 
 #include "engine/particles/particle_emitter.h"
 #include "game/ui/inventory_item_view.h"
@@ -243,27 +244,31 @@ TEST_F(ScriptFunctionsTest, OverlaySpriteEffectsReadBackFromTheSprite) {
     run("OverlaySpritePulse('door', 9, nil)");
     EXPECT_FLOAT_EQ(door->effectDuration, 8.001f);
 
-    run("OverlaySpriteSetColor('door', 300, 0, 2.9)");
-    EXPECT_EQ(door->colour, 0xFF2C0002u);
-    run("OverlaySpriteSetColor('door', -1, 256, 0)");
-    EXPECT_EQ(door->colour, 0xFFFF0000u);
-    run("OverlaySpriteSetHotPoint('door', 3.7, -4.2)");
-    EXPECT_EQ(door->pivotX, 3);
-    EXPECT_EQ(door->pivotY, -4);
-    run("OverlaySpriteSetScale('door', 2, 0.5)");
-    EXPECT_EQ(door->scaleX, 2.0f);
-    EXPECT_EQ(door->scaleY, 0.5f);
-    run("OverlaySpriteSetScrollSpeed('door', 0.25, '1')");
-    EXPECT_EQ(door->uSpeed, 0.25f);
-    EXPECT_EQ(door->vSpeed, 1.0f);
-    // The door shows frame 2 of the four.
-    run("OverlaySpriteSetFrameIndex('door', 1)");
-    EXPECT_EQ(door->frame, 3u);
-    // The offset counts from the sprite's own frame, back as well as on.
-    run("OverlaySpriteSetFrameIndex('door', -1)");
-    EXPECT_EQ(door->frame, 1u);
-    run("OverlaySpriteSetFrameIndex('door', 40)");
-    EXPECT_EQ(door->frame, 1u);
+    // Colour, hot point, scale, scroll speeds and frame, after each call in turn; the door
+    // starts on frame 2 of the four. The colour's alpha is the running effect's to change.
+    const auto looks = [door] {
+        char text[160];
+        std::snprintf(text, sizeof text, "%06X %d,%d %g,%g %g,%g %u", door->colour & 0xFFFFFFu, door->pivotX, door->pivotY,
+                      door->scaleX, door->scaleY, door->uSpeed, door->vSpeed, door->frame);
+        return std::string(text);
+    };
+    const std::pair<const char*, const char*> setters[] = {
+        {"OverlaySpriteSetColor('door', 300, 0, 2.9)", "2C0002 0,0 1,1 0,0 2"},
+        {"OverlaySpriteSetColor('door', -1, 256, 0)", "FF0000 0,0 1,1 0,0 2"},
+        {"OverlaySpriteSetHotPoint('door', 3.7, -4.2)", "FF0000 3,-4 1,1 0,0 2"},
+        {"OverlaySpriteSetScale('door', 2, 0.5)", "FF0000 3,-4 2,0.5 0,0 2"},
+        {"OverlaySpriteSetScrollSpeed('door', 0.25, '1')", "FF0000 3,-4 2,0.5 0.25,1 2"},
+        {"OverlaySpriteSetFrameIndex('door', 1)", "FF0000 3,-4 2,0.5 0.25,1 3"},
+        // The offset counts from the sprite's own frame, back as well as on.
+        {"OverlaySpriteSetFrameIndex('door', -1)", "FF0000 3,-4 2,0.5 0.25,1 1"},
+        {"OverlaySpriteSetFrameIndex('door', 40)", "FF0000 3,-4 2,0.5 0.25,1 1"},
+    };
+    for (const auto& [script, expected] : setters) {
+        run(script);
+        EXPECT_EQ(looks(), expected) << script;
+    }
+    run("OverlaySpriteSetColor('door', 1, 2, 3)");
+    EXPECT_EQ(door->colour, 0xFF010203u);
 }
 
 TEST_F(ScriptFunctionsTest, EmittersAreSwitchedAndRunAhead) {
