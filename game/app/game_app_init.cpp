@@ -13,6 +13,7 @@
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
 #include "game/app/player_record.h"
+#include "game/app/script_functions.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_localizer.h"
@@ -126,6 +127,7 @@ void CGameApp::Init() {
     // Everything that reads the current profile may rely on one being there.
     if (!GameGlobals::currentPlayer) SetCurrentPlayer(0);
 
+    SetScriptBindings(kScriptBindings);
     CScriptSystem::Init();
     CScriptSystem::AddScriptFile("global.lua");
 

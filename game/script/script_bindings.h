@@ -8,8 +8,11 @@ struct ScriptBinding {
     lua_CFunction function;
 };
 
-// The game's table, ended by an empty row; CScriptSystem::Init registers it.
-extern const ScriptBinding kScriptBindings[];
-
 // Rows looked at in one table, its end row included.
 constexpr int kScriptBindingRowLimit = 75;
+
+// The game's table, ended by an empty row, lives with the game application, which sees
+// every layer its functions reach; the application hands it over before
+// `CScriptSystem::Init`. Until then Init registers the script system's own rows only.
+void SetScriptBindings(const ScriptBinding* rows);
+const ScriptBinding* ScriptBindings();

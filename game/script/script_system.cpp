@@ -116,7 +116,7 @@ void CScriptSystem::Init() {
     }
     // The scripts are the game's own data, so they get every standard library.
     luaL_openlibs(state_);
-    RegisterFunctions(kScriptBindings, kScriptBindingRowLimit);
+    RegisterFunctions(ScriptBindings(), kScriptBindingRowLimit);
 }
 
 bool CScriptSystem::RegisterFunctions(const ScriptBinding* rows, int maxRows) {

@@ -75,6 +75,82 @@ public:
     static int LuaLog(lua_State* state);
     static int LuaDelayedCall(lua_State* state);
 
+    // The game's functions for the scripts, in the order of the game's binding table. They
+    // reach the scenes, the panel, the dialogue, the hints and the sounds, so they are
+    // defined with the game application (game/app/script_functions_*.cpp); `SoundStop` and
+    // `MusicStop` share LuaSoundStop.
+    static int LuaStartScene(lua_State* state);
+    static int LuaFinishGame(lua_State* state);
+    static int LuaStartLocation(lua_State* state);
+    static int LuaGetCurrentLocation(lua_State* state);
+    static int LuaGetCurrentScene(lua_State* state);
+    static int LuaOpenCloseUp(lua_State* state);
+    static int LuaHideCloseUp(lua_State* state);
+    static int LuaInventoryAddItem(lua_State* state);
+    static int LuaInventoryRemoveItem(lua_State* state);
+    static int LuaInventoryRemoveItemAll(lua_State* state);
+    static int LuaInventoryIsItemIn(lua_State* state);
+    static int LuaInventoryItemCountIn(lua_State* state);
+    static int LuaInventoryGetItemPosition(lua_State* state);
+    static int LuaInventoryAddTask(lua_State* state);
+    static int LuaInventoryGetTasksCount(lua_State* state);
+    static int LuaInventoryGetTaskByIndex(lua_State* state);
+    static int LuaInventoryAddGameTask(lua_State* state);
+    static int LuaInventoryRemoveGameTask(lua_State* state);
+    static int LuaStartDialog(lua_State* state);
+    static int LuaIsDialogActive(lua_State* state);
+    static int LuaLockInput(lua_State* state);
+    static int LuaStartMiniGame(lua_State* state);
+    static int LuaActorPlayAnimation(lua_State* state);
+    static int LuaActorVisible(lua_State* state);
+    static int LuaActorIsVisible(lua_State* state);
+    static int LuaActorSetPosition(lua_State* state);
+    static int LuaActorSetRotationY(lua_State* state);
+    static int LuaActorSetRotationZ(lua_State* state);
+    static int LuaParticleEmmiterStart(lua_State* state);
+    static int LuaParticleEmmiterAttache(lua_State* state);
+    static int LuaOverlaySpriteAppear(lua_State* state);
+    static int LuaOverlaySpriteDisappear(lua_State* state);
+    static int LuaOverlaySpritePulse(lua_State* state);
+    static int LuaOverlaySpriteBackPulse(lua_State* state);
+    static int LuaOverlaySpriteSetFrameIndex(lua_State* state);
+    static int LuaOverlaySpriteSetHotPoint(lua_State* state);
+    static int LuaOverlaySpriteSetScale(lua_State* state);
+    static int LuaOverlaySpriteSetScrollSpeed(lua_State* state);
+    static int LuaOverlaySpriteSetColor(lua_State* state);
+    static int LuaOverlayDocumentAppear(lua_State* state);
+    static int LuaOverlayDocumentDisappear(lua_State* state);
+    static int LuaHiddenObjectVisible(lua_State* state);
+    static int LuaHiddenObjectLock(lua_State* state);
+    static int LuaHiddenObjectFind(lua_State* state);
+    static int LuaHiddenObjectIsVisible(lua_State* state);
+    static int LuaHiddenObjectIsLocked(lua_State* state);
+    static int LuaHiddenObjectGetPosition(lua_State* state);
+    static int LuaHiddenObjectsByAliasCount(lua_State* state);
+    static int LuaHiddenObjectsGetNameByAliasIndex(lua_State* state);
+    static int LuaHiddenObjectsIsActiveOnLocation(lua_State* state);
+    static int LuaActiveObjectActivate(lua_State* state);
+    static int LuaActiveObjectGetPosition(lua_State* state);
+    static int LuaActiveObjectSetCursorType(lua_State* state);
+    static int LuaSoundPlay(lua_State* state);
+    static int LuaSoundStop(lua_State* state);
+    static int LuaMusicPlay(lua_State* state);
+    static int LuaHintShow(lua_State* state);
+    static int LuaHintGlassShow(lua_State* state);
+    static int LuaHintWalkShow(lua_State* state);
+    static int LuaHintTimerReset(lua_State* state);
+    static int LuaHintTimerFull(lua_State* state);
+    static int LuaGameGetCurrentLocation(lua_State* state);
+    static int LuaTutorialShow(lua_State* state);
+    static int LuaTutorialHide(lua_State* state);
+    static int LuaInterfaceCloseUpShow(lua_State* state);
+    static int LuaIncrementPinaltie(lua_State* state);
+    static int LuaQuestRegister(lua_State* state);
+    static int LuaQuestSetState(lua_State* state);
+    static int LuaQuestGetState(lua_State* state);
+    static int LuaInventoryAddDreamPeace(lua_State* state);
+    static int LuaShowDreamCatcher(lua_State* state);
+
 private:
     static bool runChunk(const char* text, const char* chunkName, const char* operation);
 

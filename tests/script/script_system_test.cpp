@@ -222,9 +222,10 @@ TEST_F(ScriptTest, RegistrationStopsAtTheEndRowOrTheRowLimit) {
 
     // The game's own table is walked by Init up to its end row.
     int rows_ = 0;
-    while (rows_ < kScriptBindingRowLimit && kScriptBindings[rows_].name) ++rows_;
+    const ScriptBinding* table = ScriptBindings();
+    while (rows_ < kScriptBindingRowLimit && table[rows_].name) ++rows_;
     EXPECT_LT(rows_, kScriptBindingRowLimit);
-    for (int i = 0; i < rows_; ++i) EXPECT_EQ(global(kScriptBindings[i].name), "function") << kScriptBindings[i].name;
+    for (int i = 0; i < rows_; ++i) EXPECT_EQ(global(table[i].name), "function") << table[i].name;
 
     run("RowOne() RowTwo()");
     EXPECT_EQ(hits, 2);
