@@ -54,7 +54,7 @@ public:
     using nl::Location::Location;
     void update(float dt) override {
         ++updates;
-        pointerSeen = CursorPosition();
+        pointerSeen = GameGlobals::cursor->position();
         nl::Location::update(dt);
     }
     int updates = 0;
@@ -78,7 +78,7 @@ TEST_F(SceneTest, OneMiniGameRunsAtATimeAndIsClearedInTheFrameItFinishes) {
     auto* room = new CountingLocation("room", &scene);
     scene.addLocation(room);
     scene.startLocation("room");
-    TheWorldStandIns().cursorKind = kCursorGear;
+    cursor->setKind(kCursorGear);
 
     scene.startMiniGame("nothing_of_that_name");
     EXPECT_EQ(scene.currentMiniGame, nullptr);
@@ -89,7 +89,7 @@ TEST_F(SceneTest, OneMiniGameRunsAtATimeAndIsClearedInTheFrameItFinishes) {
     EXPECT_EQ(scene.currentMiniGame, puzzle);
     EXPECT_EQ(scene.miniGameState, 1u);
     EXPECT_EQ(puzzle->starts, 1);
-    EXPECT_EQ(GetCursorKind(), static_cast<uint32_t>(kCursorNormal));
+    EXPECT_EQ(cursorKind(), static_cast<uint32_t>(kCursorNormal));
     scene.startMiniGame("minigame02");
     EXPECT_EQ(scene.currentMiniGame, puzzle) << "a second start waits for the first game";
     EXPECT_EQ(other->starts, 0);
@@ -258,7 +258,7 @@ TEST_F(CloseUpSceneTest, TheLocationUnderACloseUpSeesThePointerOffTheScreenAndNo
     EXPECT_EQ(room->updates, 1);
     EXPECT_EQ(room->pointerSeen.x, 1024);
     EXPECT_EQ(room->pointerSeen.y, 768);
-    EXPECT_EQ(CursorPosition().x, 20) << "the pointer is put back";
+    EXPECT_EQ(pointer().x, 20) << "the pointer is put back";
     EXPECT_FALSE(room->findActiveObject("drawer")->isHighlighted());
     EXPECT_EQ(joined(events()), "room_closeup_sceneClick(20,30,nil)") << "the close-up used the press";
 }
@@ -355,7 +355,7 @@ TEST_F(CloseUpSceneTest, TheCursorKindFollowsThePointerOrWaitsWhileBusy) {
         ASSERT_EQ(IsDialogueRunning(), c.dialogue);
         pointAt(c.x, c.y);
         scene.update(0.02f);
-        EXPECT_EQ(GetCursorKind(), c.kind);
+        EXPECT_EQ(cursorKind(), c.kind);
     }
     GameGlobals::dialogSystem = nullptr;
 }
