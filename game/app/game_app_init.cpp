@@ -16,6 +16,7 @@
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_localizer.h"
+#include "game/ui/game_windows.h"
 #include "game/ui/not_yet_built.h"
 #include "game/world/not_yet_built.h"
 
@@ -77,6 +78,7 @@ void CGameApp::Init() {
     GameGlobals::messageBox->pressedButton = nullptr;
     GameGlobals::gameMenu = new nl::GameMenu;
     GameGlobals::gameMenu->setVisible(false);
+    nl::SetGameMenuWindowSource([]() -> CGuiWindow* { return GameGlobals::gameMenu; });
 
     GameGlobals::soundManager = new CSoundManager;
     GameGlobals::soundManager->sfxTarget = volumeSetting("snd_volume");

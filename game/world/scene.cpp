@@ -68,6 +68,11 @@ void setCursorPoint(POINT point) {
     if (Cursor* cursor = GameGlobals::cursor) cursor->setPosition(point);
 }
 
+CActor* currentSceneSpeaker(const char* alias) {
+    const Scene* scene = GameGlobals::currentScene;
+    return scene ? scene->findVisibleActorByAlias(alias) : nullptr;
+}
+
 const char* currentViewName() {
     Scene* scene = GameGlobals::currentScene;
     Location* view = scene ? scene->currentView() : nullptr;
@@ -79,6 +84,7 @@ const char* currentViewName() {
 Scene::Scene(const char* sceneName) {
     name.assignTruncated(sceneName ? sceneName : "", 31);
     SetCurrentViewNameSource(&currentViewName);
+    SetSpeakerActorSource(&currentSceneSpeaker);
 }
 
 Scene::~Scene() {

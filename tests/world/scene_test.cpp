@@ -450,6 +450,44 @@ TEST_F(ActorSceneTest, AnimationEventsGoToTheSceneThenTheView) {
     EXPECT_EQ(joined(events()), "scene07_animationEnd(maya,wave.mea) hall_animationEnd(maya,wave.mea)");
 }
 
+// The dialogue finds its speaker among the current scene's actors through the hook the
+// scene sets: the visible actor of the line's speaker alias talks.
+TEST_F(ActorSceneTest, ADialogueLineMakesTheCurrentScenesVisibleSpeakerTalk) {
+    files.add("chat.mea", meshtool::buildMea(meshtool::armBendClip(11, 10.0f, 1.0f)));
+    fixtures::ActorFileSpec spec;
+    spec.meshInstance = "arm.msi";
+    spec.clips = {{"wave.mea", "idle", 1.0f}, {"chat.mea", "talk", 1.0f}};
+    files.add("talker.act", fixtures::actorFileBytes(spec));
+    files.add("dialogs.csv", "#id;speaker;text;next\r\nhello;guide;Hello there;\r\n");
+    struct Case {
+        const char* what;
+        bool visible, sceneCurrent;
+        uint32_t state;
+    };
+    const Case cases[] = {
+        {"visible in the current scene", true, true, kActorTalk},
+        {"hidden", false, true, kActorIdle},
+        {"no current scene", true, false, kActorIdle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CActor* other = CActor::loadFromFile("talker.act", "maya", "maya");
+        CActor* guide = CActor::loadFromFile("talker.act", "guide_actor", "guide");
+        ASSERT_NE(guide, nullptr);
+        scene.addActor(other);
+        scene.addActor(guide);
+        guide->visible = c.visible ? 1 : 0;
+        GameGlobals::currentScene = c.sceneCurrent ? &scene : nullptr;
+        auto dialogue = std::make_unique<nl::DialogSystem>();
+        dialogue->startLine("hello");
+        EXPECT_EQ(guide->state, c.state);
+        EXPECT_EQ(other->state, static_cast<uint32_t>(kActorIdle)) << "another alias stays";
+        dialogue.reset();
+        GameGlobals::currentScene = &scene;
+        scene.unload();
+    }
+}
+
 CActor* g_halted = nullptr;
 
 TEST_F(ActorSceneTest, AnActorThatStopsWalkingIsReportedAfterItsEvents) {
