@@ -23,8 +23,6 @@ protected:
     void SetUp() override {
         ProfileTest::SetUp();
         UseRunningGame(nullptr);
-        frame.left = frame.top = 0;
-        frame.right = frame.bottom = 8;
         for (int l = 0; l < 9; ++l) {
             auto* location = new nl::Location(("loc_" + std::to_string(l)).c_str(), &scene);
             for (int i = 0; i < 3; ++i) {
@@ -63,7 +61,7 @@ protected:
 
     HiddenObject& object(int location, int index) { return *scene.locations[location]->hiddenObjects[index]; }
 
-    zephra::video::TextureAtlasFrame frame;
+    zephra::video::TextureAtlasFrame frame{0, 0, 8, 8};  // copied by the atlas
     zephra::video::TextureAtlas atlas{nullptr, &frame, 1};
     nl::Scene scene{"scene03"};
     nl::InventoryPresenter* panel = nullptr;  // one reference held here
