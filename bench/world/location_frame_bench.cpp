@@ -14,8 +14,9 @@
 #include "engine/video/image_reader.h"
 #include "engine/video/render_pass.h"
 #include "engine/video/tga_image_reader.h"
+#include "game/app/game_globals.h"
+#include "game/ui/game_cursor.h"
 #include "game/world/location.h"
-#include "game/world/not_yet_built.h"
 #include "tests/fixtures/block_room_fixture.h"
 #include "tests/fixtures/gl_test_window.h"
 
@@ -28,6 +29,7 @@ struct Bench {
     zephra::video::TGAImageReader tga;
     zephra::video::DDSImageReader dds;
     fixtures::RegisteredFiles files;
+    nl::Cursor cursor;
     nl::Location room{"block_room", nullptr};
     std::vector<zephra::video::SpriteVertex> quads;  // four per sprite the frame draws
     GLuint texture = 0;
@@ -40,7 +42,8 @@ struct Bench {
         fixtures::addBlockRoomFiles(files);
         if (!room.load("block_room.xml")) return false;
         for (ActiveObject* o : room.activeObjects) o->enabled = 1;
-        SetCursorPosition(POINT{320, 520});
+        GameGlobals::cursor = &cursor;
+        cursor.setPosition(POINT{320, 520});
         room.start();
         collectQuads();
         uploadTexture();
@@ -49,6 +52,7 @@ struct Bench {
     ~Bench() {
         if (texture) glDeleteTextures(1, &texture);
         room.unload();
+        GameGlobals::cursor = nullptr;
         ImageReaderTable::remove(&dds);
         ImageReaderTable::remove(&tga);
     }
@@ -84,7 +88,7 @@ void LocationFrame(benchmark::State& state) {
     for (auto _ : state) {
         // The pointer goes on and off the chest, so the hover and highlights work too.
         const bool over = (++g_bench->frames & 16) != 0;
-        SetCursorPosition(over ? POINT{320, 520} : POINT{700, 300});
+        g_bench->cursor.setPosition(over ? POINT{320, 520} : POINT{700, 300});
         g_bench->room.update(kDt);
         device->clear(3, 0xFF000000u, 1.0f, 0);
         device->beginScene();

@@ -23,6 +23,7 @@
 #include "game/ui/game_cursor.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory_presenter.h"
+#include "game/ui/game_windows.h"
 #include "game/world/not_yet_built.h"
 
 namespace inifile = zephra::app::inifile;
@@ -83,6 +84,7 @@ void CGameApp::Init() {
     GameGlobals::messageBox->pressedButton = nullptr;
     GameGlobals::gameMenu = new nl::GameMenu;
     GameGlobals::gameMenu->setVisible(false);
+    nl::SetGameMenuWindowSource([]() -> CGuiWindow* { return GameGlobals::gameMenu; });
 
     GameGlobals::soundManager = new CSoundManager;
     GameGlobals::soundManager->sfxTarget = volumeSetting("snd_volume");

@@ -8,10 +8,12 @@
 #include "engine/scene3d/skeleton.h"
 #include "game/app/game_globals.h"
 #include "game/script/script_events.h"
+#include "game/ui/game_cursor.h"
 #include "game/ui/inventory.h"
+#include "game/ui/inventory_item_view.h"
+#include "game/ui/inventory_presenter.h"
 #include "game/world/actor.h"
 #include "game/world/location.h"
-#include "game/world/not_yet_built.h"
 #include "game/world/scene.h"
 
 namespace nl {
@@ -33,6 +35,27 @@ bool isWanted(const char* alias) {
     for (const InventorySlot& slot : inventory->slots)
         if (slot.item == static_cast<int32_t>(row) && slot.needed > 0) return true;
     return false;
+}
+
+POINT cursorPoint() {
+    int32_t x = 0, y = 0;
+    PanelCursorPosition(&x, &y);
+    return POINT{x, y};
+}
+
+// The held item's row name in the panel's item table; null when nothing is held.
+const char* heldItemName() {
+    const nl::Cursor* cursor = GameGlobals::cursor;
+    return cursor && cursor->heldItem ? cursor->heldItem->itemName() : nullptr;
+}
+
+void dropHeldItem() {
+    if (nl::Cursor* cursor = GameGlobals::cursor) cursor->heldItem = nullptr;
+}
+
+bool isItemArriving() {
+    const nl::InventoryPresenter* panel = GameGlobals::inventoryPresenter;
+    return panel && panel->isItemArriving();
 }
 
 const char* leafName(const char* path) {
@@ -69,8 +92,8 @@ void Location::updateHiddenObjects(float dt) {
 }
 
 void Location::updateActiveObjects(float dt) {
-    const POINT pointer = CursorPosition();
-    if (!IsInventoryItemArriving()) {
+    const POINT pointer = cursorPoint();
+    if (!isItemArriving()) {
         bool taken = false;
         for (ActiveObject* object : activeObjects) {
             if (!object->enabled) continue;
@@ -101,15 +124,15 @@ bool Location::isInputBlocked() const {
 }
 
 ActiveObject* Location::activeObjectAt(float x, float y) const {
-    if (IsInventoryItemArriving()) return nullptr;
+    if (isItemArriving()) return nullptr;
     for (ActiveObject* object : activeObjects)
         if (object->enabled && object->hit(x, y)) return object;
     return nullptr;
 }
 
 void Location::handleHiddenObjectClick() {
-    if (CursorHeldItemName() || !zephra::input::mouse::hasEvent(kMouseLeftDown)) return;
-    const POINT pointer = CursorPosition();
+    if (heldItemName() || !zephra::input::mouse::hasEvent(kMouseLeftDown)) return;
+    const POINT pointer = cursorPoint();
     for (HiddenObject* object : hiddenObjects) {
         if (object->state != HiddenObject::kIdle) continue;
         if (!object->autoadd && !isWanted(object->alias.c_str())) continue;
@@ -126,18 +149,18 @@ void Location::handleHiddenObjectClick() {
 void Location::handleClick() {
     if (!zephra::input::mouse::hasEvent(kMouseLeftDown)) return;
     zephra::input::mouse::consumeEvent(kMouseLeftDown);
-    const POINT pointer = CursorPosition();
+    const POINT pointer = cursorPoint();
     const ActiveObject* clicked = activeObjectAt(static_cast<float>(pointer.x), static_cast<float>(pointer.y));
     // Copies: the answer to the event may unload the location and the panel's table.
     FixedString<32> itemName;
-    const bool holding = CursorHeldItemName() != nullptr;
-    if (holding) itemName.assign(CursorHeldItemName());
+    const bool holding = heldItemName() != nullptr;
+    if (holding) itemName.assign(heldItemName());
     if (clicked) {
         const FixedString<32> objectName(clicked->name.c_str());
         if (holding && clicked->cursorKind != kCursorLook) {
             ScriptArg args[2] = {ScriptArg::String(itemName.c_str()), ScriptArg::String(objectName.c_str())};
             RaiseViewEvent("%s_inventoryItemUse", getName(), args, 2, kClickEventNameSize);
-            DropCursorHeldItem();
+            dropHeldItem();
         } else {
             // An item held over a look object stays on the cursor.
             ScriptArg arg = ScriptArg::String(objectName.c_str());
@@ -150,7 +173,7 @@ void Location::handleClick() {
     ScriptArg args[3] = {ScriptArg::Number(static_cast<float>(pointer.x)), ScriptArg::Number(static_cast<float>(pointer.y)),
                          holding ? ScriptArg::String(itemName.c_str()) : ScriptArg{}};
     RaiseViewEvent("%s_sceneClick", getName(), args, 3, kClickEventNameSize);
-    DropCursorHeldItem();
+    dropHeldItem();
 }
 
 void Location::render() {

@@ -10,7 +10,9 @@
 #include "game/app/game_globals.h"
 #include "game/script/script_events.h"
 #include "game/ui/dialog_system.h"
+#include "game/ui/game_cursor.h"
 #include "game/ui/inventory.h"
+#include "game/ui/inventory_presenter.h"
 #include "game/world/actor.h"
 #include "game/world/close_up.h"
 #include "game/world/location.h"
@@ -52,6 +54,25 @@ void showWindow(CGuiWindow* window, bool shown) {
     window->update(0.0f);
 }
 
+void setCursorKind(uint32_t kind) {
+    if (Cursor* cursor = GameGlobals::cursor) cursor->setKind(kind);
+}
+
+POINT cursorPoint() {
+    int32_t x = 0, y = 0;
+    PanelCursorPosition(&x, &y);
+    return POINT{x, y};
+}
+
+void setCursorPoint(POINT point) {
+    if (Cursor* cursor = GameGlobals::cursor) cursor->setPosition(point);
+}
+
+CActor* currentSceneSpeaker(const char* alias) {
+    const Scene* scene = GameGlobals::currentScene;
+    return scene ? scene->findVisibleActorByAlias(alias) : nullptr;
+}
+
 const char* currentViewName() {
     Scene* scene = GameGlobals::currentScene;
     Location* view = scene ? scene->currentView() : nullptr;
@@ -63,6 +84,7 @@ const char* currentViewName() {
 Scene::Scene(const char* sceneName) {
     name.assignTruncated(sceneName ? sceneName : "", 31);
     SetCurrentViewNameSource(&currentViewName);
+    SetSpeakerActorSource(&currentSceneSpeaker);
 }
 
 Scene::~Scene() {
@@ -120,7 +142,7 @@ void Scene::unload() {
     for (Location* location : locations) location->unload();
     for (int i = actors.count() - 1; i >= 0; --i) delete actors[i];
     actors.clear();
-    ClearInventoryPresenter();
+    if (InventoryPresenter* panel = GameGlobals::inventoryPresenter) panel->releaseSceneData();
     if (CInventory* inventory = GameGlobals::inventory) inventory->itemRows.clear();
 }
 
@@ -146,7 +168,7 @@ void Scene::startMiniGame(const char* gameName) {
         if (!game->name.equals(gameName)) continue;
         currentMiniGame = game;
         setMiniGameState(1);
-        if (GetCursorKind() != kCursorNormal) SetCursorKind(kCursorNormal);
+        setCursorKind(kCursorNormal);
         return;
     }
 }
@@ -174,7 +196,7 @@ void Scene::update(float dt) {
             if (currentMiniGame == game && game->finished) setMiniGameState(0);
             if (sceneSwitchedSince(generation)) return;
         }
-        if (GetCursorKind() != kCursorNormal) SetCursorKind(kCursorNormal);
+        setCursorKind(kCursorNormal);
         return;
     }
     if (miniGameState != 0) return;
@@ -187,10 +209,10 @@ void Scene::update(float dt) {
         if (Location* location = currentLocation_) {
             // The location below an open close-up sees the pointer off the screen, so
             // nothing of it is hovered; its clicks find the press used by the close-up.
-            const POINT pointer = CursorPosition();
-            SetCursorPosition(POINT{1024, 768});
+            const POINT pointer = cursorPoint();
+            setCursorPoint(POINT{1024, 768});
             location->update(dt);
-            SetCursorPosition(pointer);
+            setCursorPoint(pointer);
             if (sceneSwitchedSince(generation)) return;
         }
     } else if (Location* location = currentLocation_) {
@@ -199,14 +221,14 @@ void Scene::update(float dt) {
     }
 
     if (isBusy() && !IsDialogueRunning()) {
-        if (GetCursorKind() != kCursorWait) SetCursorKind(kCursorWait);
+        setCursorKind(kCursorWait);
         return;
     }
     Location* view = currentView();
-    const POINT pointer = CursorPosition();
+    const POINT pointer = cursorPoint();
     ActiveObject* under = view ? view->activeObjectAt(static_cast<float>(pointer.x), static_cast<float>(pointer.y))
                                : nullptr;
-    SetCursorKind(under ? under->cursorKind : kCursorNormal);
+    setCursorKind(under ? under->cursorKind : kCursorNormal);
 }
 
 void Scene::updateActors(float dt) {

@@ -14,13 +14,14 @@
 #include "game/app/game_wnd.h"
 #include "game/app/player_record.h"
 #include "game/script/script_system.h"
+#include "game/ui/game_cursor.h"
 #include "game/ui/game_localizer.h"
 #include "game/ui/game_menu.h"
 #include "game/ui/dialog_system.h"
-#include "game/ui/game_cursor.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory_presenter.h"
 #include "game/ui/menu_system.h"
+#include "game/ui/game_windows.h"
 #include "game/world/not_yet_built.h"
 #include "port/win32/sdl_bridge.h"
 #include "tests/fixtures/game_data_folder.h"
@@ -146,6 +147,19 @@ TEST(GameStart, ShutdownTwiceDoesNothingTheSecondTime) {
     EXPECT_EQ(GameGlobals::sceneGeneration, generation);
     MSG msg;
     EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+}
+
+// The cursor and the panel look at the in-game menu the game made: open, it blocks them.
+TEST(GameStart, TheCursorAndThePanelSeeTheGamesInGameMenu) {
+    fixtures::GameDataFolder data;
+    fixtures::GameDriver game(data.path(), fixtures::GameDriver::Options::recording());
+    ASSERT_TRUE(game.ok());
+    ASSERT_NE(GameGlobals::gameMenu, nullptr);
+    EXPECT_EQ(nl::GameMenuWindow(), static_cast<CGuiWindow*>(GameGlobals::gameMenu));
+    EXPECT_FALSE(nl::Cursor::blocked()) << "hidden at start";
+    GameGlobals::gameMenu->setVisible(true);
+    EXPECT_TRUE(nl::Cursor::blocked());
+    GameGlobals::gameMenu->setVisible(false);
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 #pragma once
 // Set-up shared by the scene and location-frame tests: a real script state whose event
-// functions record every call, the stand-ins of the cursor and panel reset, the mouse
-// queue emptied, and a scene to own the locations under test.
+// functions record every call, the real game cursor and inventory panel, the mouse queue
+// emptied, and a scene to own the locations under test.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/platform/mouse.h"
 #include "game/app/game_globals.h"
 #include "game/script/script_system.h"
+#include "game/ui/game_cursor.h"
+#include "game/ui/inventory_item_view.h"
+#include "game/ui/inventory_presenter.h"
 #include "game/world/not_yet_built.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/actor_writer.h"
@@ -49,7 +53,10 @@ class FrameTest : public LocationFilesTest {
 protected:
     void SetUp() override {
         LocationFilesTest::SetUp();
-        TheWorldStandIns() = WorldStandIns{};
+        cursor = std::make_unique<nl::Cursor>();
+        GameGlobals::cursor = cursor.get();
+        panel = new nl::InventoryPresenter;
+        GameGlobals::inventoryPresenter = panel;
         zephra::input::mouse::reset();
         GameGlobals::misclickCounter = 0;
         CScriptSystem::Init();
@@ -58,7 +65,10 @@ protected:
     void TearDown() override {
         CScriptSystem::Close();
         zephra::input::mouse::reset();
-        TheWorldStandIns() = WorldStandIns{};
+        GameGlobals::inventoryPresenter = nullptr;
+        if (panel) panel->release();
+        GameGlobals::cursor = nullptr;
+        cursor.reset();
         GameGlobals::currentScene = nullptr;
         GameGlobals::inventory = nullptr;
         GameGlobals::closeUpWindow = nullptr;
@@ -85,7 +95,39 @@ protected:
     void run(const std::string& lua) { ASSERT_TRUE(CScriptSystem::RunBuffer(lua.c_str())) << lua; }
 
     static void press() { zephra::input::mouse::pushEvent(0, kMouseLeftDown); }
-    static void pointAt(int x, int y) { SetCursorPosition(POINT{x, y}); }
+    void pointAt(int x, int y) { cursor->setPosition(POINT{x, y}); }
+    POINT pointer() const { return cursor->position(); }
+    uint32_t cursorKind() const { return cursor->kind; }
+
+    // The item of that row name on the cursor, as the panel's pick-up leaves it: a slot view
+    // of the panel held by the cursor. "" holds nothing. Every earlier view goes first.
+    void hold(const char* itemName) {
+        panel->clear();
+        if (!*itemName) return;
+        int32_t row = 0;
+        while (row < static_cast<int32_t>(panel->itemRows.size()) && !panel->itemRows[row].name.equals(itemName)) ++row;
+        if (row == static_cast<int32_t>(panel->itemRows.size())) {
+            panel->itemRows.emplace_back();
+            panel->itemRows.back().name.assign(itemName);
+        }
+        cursor->heldItem = addSlotView(row);
+    }
+    const char* heldName() const { return cursor->heldItem ? cursor->heldItem->itemName() : ""; }
+    // A found item on its way to the panel: a slot view in the middle of its flight.
+    void sendFlyingItem() { addSlotView(0)->startFlight(500, 300); }
+
+    std::unique_ptr<nl::Cursor> cursor;
+    nl::InventoryPresenter* panel = nullptr;  // one reference held here
+
+private:
+    InventoryItemView* addSlotView(int32_t row) {
+        auto* view = new InventoryItemView(panel, nullptr, row);
+        PanelItemEntry entry;
+        entry.view = view;
+        entry.presence = 1.0f;
+        if (!panel->entries.add(entry)) ADD_FAILURE() << "the panel's row is full";
+        return view;
+    }
 };
 
 // "maya.act": the two-bone arm with one named clip, "wave.mea", one second long with a

@@ -95,8 +95,8 @@ TEST_F(LocationClickTest, EachPressGivesOneEventByWhatIsUnderThePointer) {
         clearEvents();
         zephra::input::mouse::reset();
         GameGlobals::misclickCounter = 5;
-        TheWorldStandIns().heldItem.assign(c.held);
-        TheWorldStandIns().itemArriving = c.arriving;
+        hold(c.held);
+        if (c.arriving) sendFlyingItem();
         scene.setInputLock(c.locked);
         pointAt(c.x, c.y);
         press();
@@ -104,7 +104,7 @@ TEST_F(LocationClickTest, EachPressGivesOneEventByWhatIsUnderThePointer) {
         EXPECT_EQ(joined(events()), c.event);
         EXPECT_EQ(zephra::input::mouse::eventCount(), c.pressesLeft);
         EXPECT_EQ(GameGlobals::misclickCounter, c.misclicksAfter);
-        EXPECT_STREQ(TheWorldStandIns().heldItem.c_str(), c.heldAfter);
+        EXPECT_STREQ(heldName(), c.heldAfter);
         for (HiddenObject* o : hall->hiddenObjects) EXPECT_EQ(o->state, HiddenObject::kIdle) << "the script takes it";
     }
 }
@@ -145,7 +145,8 @@ TEST_F(LocationClickTest, AtMostOneActiveObjectIsHoveredAndOnlyWhileEnabled) {
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        TheWorldStandIns().itemArriving = s.arriving;
+        panel->clear();
+        if (s.arriving) sendFlyingItem();
         pointAt(s.x, s.y);
         hall->updateActiveObjects(1.0f);
         EXPECT_EQ(hall->findActiveObject("chest")->isHighlighted(), s.chest);

@@ -62,7 +62,7 @@ public:
     using nl::Location::Location;
     void update(float dt) override {
         ++updates;
-        pointerSeen = CursorPosition();
+        pointerSeen = GameGlobals::cursor->position();
         nl::Location::update(dt);
     }
     int updates = 0;
@@ -86,7 +86,7 @@ TEST_F(SceneTest, OneMiniGameRunsAtATimeAndIsClearedInTheFrameItFinishes) {
     auto* room = new CountingLocation("room", &scene);
     scene.addLocation(room);
     scene.startLocation("room");
-    TheWorldStandIns().cursorKind = kCursorGear;
+    cursor->setKind(kCursorGear);
 
     scene.startMiniGame("nothing_of_that_name");
     EXPECT_EQ(scene.currentMiniGame, nullptr);
@@ -97,7 +97,7 @@ TEST_F(SceneTest, OneMiniGameRunsAtATimeAndIsClearedInTheFrameItFinishes) {
     EXPECT_EQ(scene.currentMiniGame, puzzle);
     EXPECT_EQ(scene.miniGameState, 1u);
     EXPECT_EQ(puzzle->starts, 1);
-    EXPECT_EQ(GetCursorKind(), static_cast<uint32_t>(kCursorNormal));
+    EXPECT_EQ(cursorKind(), static_cast<uint32_t>(kCursorNormal));
     scene.startMiniGame("minigame02");
     EXPECT_EQ(scene.currentMiniGame, puzzle) << "a second start waits for the first game";
     EXPECT_EQ(other->starts, 0);
@@ -266,7 +266,7 @@ TEST_F(CloseUpSceneTest, TheLocationUnderACloseUpSeesThePointerOffTheScreenAndNo
     EXPECT_EQ(room->updates, 1);
     EXPECT_EQ(room->pointerSeen.x, 1024);
     EXPECT_EQ(room->pointerSeen.y, 768);
-    EXPECT_EQ(CursorPosition().x, 20) << "the pointer is put back";
+    EXPECT_EQ(pointer().x, 20) << "the pointer is put back";
     EXPECT_FALSE(room->findActiveObject("drawer")->isHighlighted());
     EXPECT_EQ(joined(events()), "room_closeup_sceneClick(20,30,nil)") << "the close-up used the press";
 }
@@ -363,7 +363,7 @@ TEST_F(CloseUpSceneTest, TheCursorKindFollowsThePointerOrWaitsWhileBusy) {
         ASSERT_EQ(IsDialogueRunning(), c.dialogue);
         pointAt(c.x, c.y);
         scene.update(0.02f);
-        EXPECT_EQ(GetCursorKind(), c.kind);
+        EXPECT_EQ(cursorKind(), c.kind);
     }
     GameGlobals::dialogSystem = nullptr;
 }
@@ -456,6 +456,44 @@ TEST_F(ActorSceneTest, AnimationEventsGoToTheSceneThenTheView) {
     scene.startLocation("hall");
     scene.updateActors(0.8f);
     EXPECT_EQ(joined(events()), "scene07_animationEnd(maya,wave.mea) hall_animationEnd(maya,wave.mea)");
+}
+
+// The dialogue finds its speaker among the current scene's actors through the hook the
+// scene sets: the visible actor of the line's speaker alias talks.
+TEST_F(ActorSceneTest, ADialogueLineMakesTheCurrentScenesVisibleSpeakerTalk) {
+    files.add("chat.mea", meshtool::buildMea(meshtool::armBendClip(11, 10.0f, 1.0f)));
+    fixtures::ActorFileSpec spec;
+    spec.meshInstance = "arm.msi";
+    spec.clips = {{"wave.mea", "idle", 1.0f}, {"chat.mea", "talk", 1.0f}};
+    files.add("talker.act", fixtures::actorFileBytes(spec));
+    files.add("dialogs.csv", "#id;speaker;text;next\r\nhello;guide;Hello there;\r\n");
+    struct Case {
+        const char* what;
+        bool visible, sceneCurrent;
+        uint32_t state;
+    };
+    const Case cases[] = {
+        {"visible in the current scene", true, true, kActorTalk},
+        {"hidden", false, true, kActorIdle},
+        {"no current scene", true, false, kActorIdle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CActor* other = CActor::loadFromFile("talker.act", "maya", "maya");
+        CActor* guide = CActor::loadFromFile("talker.act", "guide_actor", "guide");
+        ASSERT_NE(guide, nullptr);
+        scene.addActor(other);
+        scene.addActor(guide);
+        guide->visible = c.visible ? 1 : 0;
+        GameGlobals::currentScene = c.sceneCurrent ? &scene : nullptr;
+        auto dialogue = std::make_unique<nl::DialogSystem>();
+        dialogue->startLine("hello");
+        EXPECT_EQ(guide->state, c.state);
+        EXPECT_EQ(other->state, static_cast<uint32_t>(kActorIdle)) << "another alias stays";
+        dialogue.reset();
+        GameGlobals::currentScene = &scene;
+        scene.unload();
+    }
 }
 
 CActor* g_halted = nullptr;
