@@ -13,6 +13,7 @@
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
 #include "game/app/player_record.h"
+#include "game/app/story_scenes.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_localizer.h"
@@ -102,19 +103,7 @@ void CGameApp::Init() {
     GameGlobals::inventoryPresenter = new nl::InventoryPresenter;
     GameGlobals::hintDisplay = new HintDisplay;
 
-    nl::Scene** scenes = GameGlobals::scenes;
-    scenes[0] = new nl::Scene00;
-    scenes[1] = new nl::Scene01;
-    scenes[2] = new nl::CutScene02;
-    scenes[3] = new nl::Scene02;
-    scenes[4] = new nl::CutScene03;
-    scenes[5] = new nl::Scene03;
-    scenes[6] = new nl::CutScene04;
-    scenes[7] = new nl::Scene04;
-    scenes[8] = new nl::CutScene05;
-    scenes[9] = new nl::Scene05;
-    scenes[10] = new nl::Scene06;
-    scenes[11] = new nl::CutScene06;
+    CreateStoryScenes(GameGlobals::scenes, GameGlobals::kSceneCount);
     GameGlobals::currentScene = nullptr;
 
     LoadPlayers();
