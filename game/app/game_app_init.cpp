@@ -13,7 +13,7 @@
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
 #include "game/app/player_record.h"
-#include "game/app/story_scenes.h"
+#include "game/app/story_scene_factory.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_localizer.h"

@@ -1,7 +1,7 @@
 #include "content/story/cut_scenes.h"
 #include "content/story/story_scenes.h"
 #include "content/story/tutorial_scenes.h"
-#include "game/app/story_scenes.h"
+#include "game/app/story_scene_factory.h"
 
 void CreateStoryScenes(nl::Scene** scenes, int count) {
     nl::Scene* made[] = {new nl::Scene00,    new nl::Scene01, new nl::CutScene02, new nl::Scene02,
