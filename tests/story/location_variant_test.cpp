@@ -11,6 +11,16 @@
 #include "content/story/emitter_locations.h"
 #include "engine/core/random.h"
 #include "engine/particles/particle_emitter.h"
+#include "engine/scene3d/animation_player.h"
+#include "engine/scene3d/animation_track.h"
+#include "engine/scene3d/material.h"
+#include "engine/scene3d/mesh_collector.h"
+#include "engine/scene3d/mesh_instance.h"
+#include "engine/scene3d/mesh_reader.h"
+#include "game/world/actor.h"
+#include "game/world/scene.h"
+#include "tests/fixtures/actor_writer.h"
+#include "tests/fixtures/mesh_writer.h"
 #include "engine/video/render_pass.h"
 #include "engine/video/sprite.h"
 #include "tests/fixtures/emitter_writer.h"
@@ -125,6 +135,49 @@ TEST(PulseAlpha, RisesFromItsRestToItsPeakAtTheClipsMiddleAndBack) {
     // A clip of one frame has no length: the figure stays at rest, and nothing is divided by 0.
     EXPECT_EQ(nl::PulseAlpha(0.0f, 0.0f, 51, 0), 0);
     EXPECT_EQ(nl::PulseAlpha(0.3f, 0.0f, 255, 63), 63);
+}
+
+TEST_F(LocationVariantTest, TheSpiritsOfTheSpiritViewTakeThePulseOfTheirClips) {
+    CMshReader reader;
+    MeshReaderTable::add(&reader);
+    files.add("arm.msh", meshtool::buildMesh(meshtool::armMesh()));
+    files.add("arm.msi", meshtool::buildInstanceBin("arm.msh", {meshtool::MaterialSpec{}}));
+    files.add("bend.mea", meshtool::buildMea(meshtool::armBendClip(11, 10.0f, 1.0f)));
+    fixtures::ActorFileSpec spec;
+    spec.meshInstance = "arm.msi";
+    spec.clips = {{"bend.mea", {}, {}}};
+    files.add("spirit.act", fixtures::actorFileBytes(spec));
+    {
+        nl::Scene scene("scene02");
+        for (const char* name : {"spirit_04_03", "spirit_04_03_glow", "spirit_04_02"})
+            ASSERT_TRUE(scene.addActor(CActor::loadFromFile("spirit.act", name, nullptr)));
+        for (CActor* actor : scene.actors) ASSERT_TRUE(actor->playAnimation("bend", true, false));
+        auto* view = new nl::Location04(&scene);
+        scene.addLocation(view);
+        GameGlobals::currentScene = &scene;
+        auto opacity = [&](const char* name) {
+            return static_cast<int>(scene.findActor(name)->meshInstance()->material(0)->opacity);
+        };
+        for (CActor* actor : scene.actors) actor->update(0.25f);
+        view->update(0.0f);
+        const CActor* spirit = scene.findActor("spirit_04_03");
+        const float t = spirit->player()->time(), duration = spirit->player()->track()->duration();
+        ASSERT_GT(t, 0.0f);
+        EXPECT_EQ(opacity("spirit_04_03"), nl::PulseAlpha(t, duration, 51, 0));
+        EXPECT_EQ(opacity("spirit_04_03_glow"), nl::PulseAlpha(t, duration, 255, 63));
+        EXPECT_GT(opacity("spirit_04_03_glow"), 63);
+        EXPECT_LT(opacity("spirit_04_03"), 51);
+        // The others keep their own opacity.
+        EXPECT_EQ(opacity("spirit_04_02"), 255);
+        // Without a current scene nothing is found and nothing changes.
+        GameGlobals::currentScene = nullptr;
+        for (CActor* actor : scene.actors) actor->update(0.25f);
+        const int before = opacity("spirit_04_03");
+        view->update(0.0f);
+        EXPECT_EQ(opacity("spirit_04_03"), before);
+        scene.unload();
+    }
+    MeshReaderTable::remove(&reader);
 }
 
 TEST(FogView, SetsItsFogOnEveryItemAlthoughTheBaseClearsIt) {
