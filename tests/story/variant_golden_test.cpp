@@ -30,13 +30,15 @@ TEST_P(VariantGoldenTest, TheViewAfterHalfASecond) {
     ASSERT_TRUE(std::filesystem::exists(kData + "/scene00.lua")) << "the sample data is not built";
     fixtures::GameDriver game(kData);
     ASSERT_TRUE(game.ok()) << "no OpenGL device";
+    // The emitters' pre-run at load and the noise draw from the shared generator: the same
+    // numbers every run.
+    setRandomSeed(7u);
     CGameApp::StartScene(GetParam().scene, nullptr);
     nl::Scene* scene = GameGlobals::currentScene;
     ASSERT_NE(scene, nullptr);
     ASSERT_TRUE(scene->startLocation(GetParam().view));
     scene->currentLocation()->start();
-    // The noise draws from the shared generator: the same numbers every run.
-    setRandomSeed(7u);
+    setRandomSeed(11u);
     game.ticks(25);
     int width = 0, height = 0;
     const std::vector<uint32_t> pixels = game.readBack(&width, &height);
