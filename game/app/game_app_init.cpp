@@ -14,6 +14,7 @@
 #include "game/app/game_wnd.h"
 #include "game/app/player_record.h"
 #include "game/app/script_functions.h"
+#include "game/app/story_scene_factory.h"
 #include "game/ui/inventory.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_localizer.h"
@@ -24,7 +25,8 @@
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory_presenter.h"
 #include "game/ui/game_windows.h"
-#include "game/world/not_yet_built.h"
+#include "content/minigames/mini_game.h"
+#include "game/world/scene.h"
 
 namespace inifile = zephra::app::inifile;
 
@@ -110,19 +112,7 @@ void CGameApp::Init() {
     GameGlobals::inventoryPresenter = new nl::InventoryPresenter;
     GameGlobals::hintDisplay = new HintDisplay;
 
-    nl::Scene** scenes = GameGlobals::scenes;
-    scenes[0] = new nl::Scene00;
-    scenes[1] = new nl::Scene01;
-    scenes[2] = new nl::CutScene02;
-    scenes[3] = new nl::Scene02;
-    scenes[4] = new nl::CutScene03;
-    scenes[5] = new nl::Scene03;
-    scenes[6] = new nl::CutScene04;
-    scenes[7] = new nl::Scene04;
-    scenes[8] = new nl::CutScene05;
-    scenes[9] = new nl::Scene05;
-    scenes[10] = new nl::Scene06;
-    scenes[11] = new nl::CutScene06;
+    CreateStoryScenes(GameGlobals::scenes, GameGlobals::kSceneCount);
     GameGlobals::currentScene = nullptr;
 
     LoadPlayers();

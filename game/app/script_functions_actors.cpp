@@ -8,7 +8,8 @@
 #include "game/script/script_system.h"
 #include "game/world/actor.h"
 #include "game/world/location.h"
-#include "game/world/not_yet_built.h"
+#include "content/minigames/mini_game.h"
+#include "game/world/scene.h"
 
 namespace {
 

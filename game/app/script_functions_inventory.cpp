@@ -8,7 +8,8 @@
 #include "game/ui/inventory.h"
 #include "game/ui/inventory_item_view.h"
 #include "game/ui/inventory_presenter.h"
-#include "game/world/not_yet_built.h"
+#include "content/minigames/mini_game.h"
+#include "game/world/scene.h"
 
 namespace {
 

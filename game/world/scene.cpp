@@ -16,7 +16,7 @@
 #include "game/world/actor.h"
 #include "game/world/close_up.h"
 #include "game/world/location.h"
-#include "game/world/not_yet_built.h"
+#include "content/minigames/mini_game.h"
 
 namespace nl {
 

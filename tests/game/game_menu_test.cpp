@@ -52,7 +52,7 @@ protected:
         ASSERT_GE(CGameApp::AddPlayer(u"anna"), 0);
         CGameApp::SetCurrentPlayer(0);
         if (beforeScene) beforeScene(&log);
-        CGameApp::StartScene("scene00", nullptr);
+        CGameApp::StartScene("scene02", nullptr);
         ASSERT_EQ(GameGlobals::state, GameState::InGame);
         game->tick();
     }
@@ -257,20 +257,20 @@ TEST_F(GameMenuTest, EscapePausesThePlayAndResumesIt) {
     auto updated = [&](const char* call) {
         return std::count(log.calls.begin(), log.calls.end(), std::string(call));
     };
-    ASSERT_EQ(updated("scene00.update"), 1);
+    ASSERT_EQ(updated("scene02.update"), 1);
 
     key(SDLK_ESCAPE);
     ASSERT_TRUE(menu()->visible);
     log.calls.clear();
     game->ticks(10);
-    EXPECT_EQ(updated("scene00.update"), 0);
+    EXPECT_EQ(updated("scene02.update"), 0);
     EXPECT_EQ(updated("panel.update"), 0);
 
     key(SDLK_ESCAPE);
     EXPECT_FALSE(menu()->visible);
-    EXPECT_EQ(updated("scene00.update"), 0) << "the closing Escape does not reach the game";
+    EXPECT_EQ(updated("scene02.update"), 0) << "the closing Escape does not reach the game";
     game->ticks(2);
-    EXPECT_EQ(updated("scene00.update"), 2);
+    EXPECT_EQ(updated("scene02.update"), 2);
     EXPECT_EQ(updated("panel.update"), 2);
 }
 

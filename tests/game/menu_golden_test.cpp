@@ -84,7 +84,7 @@ TEST_F(MenuGoldenTest, NewPlayerDialogMidTyping) {
 }
 
 TEST_F(MenuGoldenTest, InGameMenu) {
-    CGameApp::StartScene("scene00", nullptr);
+    CGameApp::StartScene("scene02", nullptr);
     game->tick();
     game->key(SDLK_ESCAPE);
     game->ticks(2);

@@ -18,8 +18,10 @@
 #include "game/ui/inventory.h"
 #include "game/ui/inventory_presenter.h"
 #include "game/world/actor.h"
+#include "content/story/tutorial_scenes.h"
 #include "game/world/location.h"
-#include "game/world/not_yet_built.h"
+#include "content/minigames/mini_game.h"
+#include "game/world/scene.h"
 #include "tests/fixtures/actor_writer.h"
 #include "tests/fixtures/emitter_writer.h"
 #include "tests/fixtures/game_data_folder.h"
@@ -92,6 +94,10 @@ protected:
         CGameApp::StartScene("scene00", nullptr);
         scene = GameGlobals::currentScene;
         ASSERT_NE(scene, nullptr);
+        // The first scene asks its tutorial question in its first update, and the box would
+        // hold the game's update: these tests take it as asked.
+        scene->registerQuest(nl::Scene00::kQuestAsked);
+        scene->setQuestState(nl::Scene00::kQuestAsked, true);
         room = new nl::Location("room", scene);
         hall = new nl::Location("hall", scene);
         scene->addLocation(room);

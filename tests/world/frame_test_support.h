@@ -14,7 +14,7 @@
 #include "game/ui/game_cursor.h"
 #include "game/ui/inventory_item_view.h"
 #include "game/ui/inventory_presenter.h"
-#include "game/world/not_yet_built.h"
+#include "content/minigames/mini_game.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/actor_writer.h"
 #include "tests/fixtures/mesh_writer.h"

@@ -1,0 +1,2 @@
+-- The sample view "cutscene5" has no events of its own yet.
+cutscene5_loaded = true

@@ -1,0 +1,14 @@
+-- The sample game's shared script, run once at start-up before any scene's.
+
+-- Events the sample story does not answer yet end in a function that does nothing, so its
+-- scenes and views run without reports; a script's own function of such a name is kept.
+function QuietEvents(prefixes)
+  local suffixes = { "_init", "_start", "_animationEnd", "_animationTag", "_actorStopWalk",
+    "_hiddenObjectClick", "_inventoryItemUse", "_activeObjectClick", "_sceneClick", "_closeUpClose",
+    "_skipAll" }
+  for _, prefix in ipairs(prefixes) do
+    for _, suffix in ipairs(suffixes) do
+      if _G[prefix .. suffix] == nil then _G[prefix .. suffix] = function() end end
+    end
+  end
+end

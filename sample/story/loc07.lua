@@ -1,0 +1,2 @@
+-- The sample view "loc07" has no events of its own yet.
+loc07_loaded = true

@@ -1,0 +1,52 @@
+# The story's sample data: its scripts and view files as they stand, one figure written
+# under every actor file name, the emitters of the views with smoke, sand and rain, the
+# item tables of the later scenes (the first scene's, again) and the views' pictures.
+file(GLOB nl_story_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/*.lua
+  ${CMAKE_CURRENT_SOURCE_DIR}/story/*.xml)
+set(nl_story_actors
+  viktor_loc00 dreamtunell_out guide_loc01 guide_loc03 bat_loc03
+  arrow_loc02_01 arrow_loc02_02 arrow_loc02_03 arrow_loc02_04 arrow_loc02_05 arrow_loc02_06 arrow_loc02_07
+  spirit_loc04 spirit_stand_loc04 spirit_walk_loc04 spirit_sit_loc04 tapes_loc04 viktor_loc05 spirit_loc05
+  guide_loc05 display_loc06 guide_loc07 guide_loc08 spirit_of_deer guide_loc10 guide_loc11 eric_loc11
+  loc11_carousel loc11_carousel_broken loc11_kacheli fish_loc13 baloon_loc13_01 baloon_loc13_02 baloon_loc13_03
+  kolpak_loc13 vetka_01_loc_15 vetka_02_loc_15 kacheli_loc_15 guide_loc16 predmety_letaut_loc16
+  chasticy_letaut_loc_16 maya_cut viktor_cut dreamtunell maya_cut4 eric_cut4 amulet_cut_scene talisman_cut)
+set(nl_story_emitters loc01_smoke loc01_smoke2 loc01_cofe_smoke loc02_smoke loc02_sands loc12_rain)
+set(nl_story_outputs)
+foreach(src IN LISTS nl_story_files)
+  get_filename_component(leaf ${src} NAME)
+  add_custom_command(OUTPUT ${NL_SAMPLE_DATA}/${leaf}
+    COMMAND ${CMAKE_COMMAND} -E copy ${src} ${NL_SAMPLE_DATA}/${leaf}
+    DEPENDS ${src} COMMENT "Copying ${leaf}")
+  list(APPEND nl_story_outputs ${NL_SAMPLE_DATA}/${leaf})
+endforeach()
+foreach(actor IN LISTS nl_story_actors)
+  add_custom_command(OUTPUT ${NL_SAMPLE_DATA}/${actor}.act
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/story/story_figure.act ${NL_SAMPLE_DATA}/${actor}.act
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/story_figure.act COMMENT "Writing the figure ${actor}")
+  list(APPEND nl_story_outputs ${NL_SAMPLE_DATA}/${actor}.act)
+endforeach()
+foreach(emitter IN LISTS nl_story_emitters)
+  add_custom_command(OUTPUT ${NL_SAMPLE_DATA}/${emitter}.emt
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/locations/sample_spark.emt ${NL_SAMPLE_DATA}/${emitter}.emt
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/locations/sample_spark.emt COMMENT "Writing the emitter ${emitter}")
+  list(APPEND nl_story_outputs ${NL_SAMPLE_DATA}/${emitter}.emt)
+endforeach()
+set(nl_story_stamp ${CMAKE_BINARY_DIR}/sample-story.stamp)
+set(nl_story_tables)
+foreach(n 1 2 3 4 5)
+  foreach(ext csv dat tga)
+    list(APPEND nl_story_tables COMMAND ${CMAKE_COMMAND} -E copy ${NL_SAMPLE_DATA}/scene0_inv_items.${ext}
+      ${NL_SAMPLE_DATA}/scene${n}_inv_items.${ext})
+  endforeach()
+endforeach()
+add_custom_command(OUTPUT ${nl_story_stamp}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${NL_SAMPLE_DATA}
+  COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:nl_storygen> ${NL_SAMPLE_DATA}
+  ${nl_story_tables}
+  COMMAND ${CMAKE_COMMAND} -E touch ${nl_story_stamp}
+  DEPENDS nl_storygen ${nl_panel_stamp}
+  COMMENT "Drawing the story views and writing the later scenes' item tables")
+add_custom_target(sample_story DEPENDS ${nl_story_outputs} ${nl_story_stamp})
+add_dependencies(sample_story sample_panel)
+add_dependencies(sample_data sample_story)
