@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <fcntl.h>
 #include <lzo/lzo1x.h>
 #include <unistd.h>
@@ -14,6 +15,35 @@
 namespace {
 
 constexpr uint32_t kUnscrambleSlice = 1u << 20;
+
+// Compressed blocks are read into one buffer per thread that grows to the largest block
+// and is kept, so an open costs no allocation (nor fresh pages) for its block. Blocks past
+// the cap get a buffer of their own that goes again after the open.
+constexpr uint32_t kKeptBlockBytes = 16u << 20;
+
+class BlockBuffer {
+public:
+    uint8_t* get(uint32_t size) {
+        if (size > kKeptBlockBytes) {
+            own_.reset(new (std::nothrow) uint8_t[size]);
+            return own_.get();
+        }
+        if (size > capacity_) {
+            kept_.reset();  // the old one goes before the larger one comes
+            kept_.reset(new (std::nothrow) uint8_t[size]);
+            capacity_ = kept_ ? size : 0;
+        }
+        return kept_.get();
+    }
+    void release() { own_.reset(); }
+
+private:
+    std::unique_ptr<uint8_t[]> kept_;
+    std::unique_ptr<uint8_t[]> own_;
+    uint32_t capacity_ = 0;
+};
+
+thread_local BlockBuffer t_blockBuffer;
 
 bool lzoReady() {
     static const bool ready = lzo_init() == LZO_E_OK;
@@ -180,12 +210,12 @@ bool CPakCompressedFile::open() {
         ok = package_->readAt(static_cast<uint64_t>(entry_.dataOffset) + 1, contents, entry_.size);
         if (ok && scrambled) unscramblePakData(contents, contents, entry_.size, 1);
     } else if (ok) {
-        uint8_t* block = static_cast<uint8_t*>(std::malloc(stored));
+        uint8_t* block = t_blockBuffer.get(stored);
         ok = block && package_->readAt(entry_.dataOffset, block, stored);
         if (ok && scrambled) unscramblePakData(block, block, stored, 0);
         uint32_t produced = entry_.size;
         ok = ok && unpackPakBlock(block, stored, contents, &produced) && produced == entry_.size;
-        std::free(block);
+        t_blockBuffer.release();
     }
     if (!ok) {
         std::free(contents);
