@@ -1,8 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -57,14 +57,42 @@ void lowerAsciiInPlace(std::string& text);
 
 // Files of a provider by file name. Every file a provider holds has a file name of its
 // own (the scan skips repeats), so one look-up gives what a walk in table order would.
+// Open addressing over one flat array of slots (a hash and a place in the list of files),
+// so a scan that adds many files allocates only when the table doubles, and a probe for a
+// new name touches one slot.
 class FileNameIndex {
 public:
     File* find(const char* name) const;
-    void add(File* file);
-    void clear() { byName_.clear(); }
+    // The file goes in under its file name; false (and nothing changes) when a file of that
+    // name is there already.
+    bool add(File* file);
+    // The same for a file whose name's hash (hashOf of its file name) is known already.
+    bool add(File* file, uint32_t hash);
+    // Asks for the slot where a name of that hash is looked for first to be brought into
+    // the cache: a scan does it a few files ahead of adding them, so it waits for memory
+    // once per batch instead of once per file.
+    void prefetch(uint32_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)], 1);
+    }
+    // Room for count more files without growing.
+    void reserve(size_t count);
+    void clear();
+    size_t size() const { return files_.size(); }
+
+    static uint32_t hashOf(std::string_view fileName);
+    static uint32_t hashOf(const File* file) { return hashOf(file->name().PathFileName()); }
 
 private:
-    std::unordered_map<std::string_view, File*> byName_;
+    struct Slot {
+        uint32_t hash;
+        uint32_t file;  // 1 + the file's place in files_; 0: a free slot
+    };
+    // The slot of the file of that name, or the free slot where it would go.
+    size_t probe(std::string_view fileName, uint32_t hash) const;
+    void grow(size_t slots);
+
+    std::vector<Slot> slots_;
+    std::vector<File*> files_;
 };
 
 }  // namespace zephra::filesystem

@@ -1,6 +1,8 @@
 #include "engine/filesystem/pak_provider.h"
 
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/report_error.h"
@@ -16,8 +18,9 @@ CCorvexPakProvider::~CCorvexPakProvider() {
     // The table's keys live in the entry files, so the table goes before the first of them.
     entries_.clear();
     index_.clear();
-    for (CPakFile* file : files_) delete file;
+    for (CPakFile* file : files_) file->~CPakFile();
     files_.clear();
+    fileBlocks_.clear();
     for (CPak* package : packages_) delete package;
     packages_.clear();
 }
@@ -88,21 +91,63 @@ void CCorvexPakProvider::sortPackages() {
     }
 }
 
+namespace {
+
+// One slot holds either kind of entry file.
+constexpr size_t kSlotAlign = alignof(CPakCompressedFile) > alignof(CPakStreamedFile) ? alignof(CPakCompressedFile)
+                                                                                      : alignof(CPakStreamedFile);
+constexpr size_t kSlotBytes =
+    ((sizeof(CPakCompressedFile) > sizeof(CPakStreamedFile) ? sizeof(CPakCompressedFile) : sizeof(CPakStreamedFile)) +
+     kSlotAlign - 1) /
+    kSlotAlign * kSlotAlign;
+static_assert(kSlotAlign <= alignof(std::max_align_t), "slots are aligned as new[] aligns");
+
+}  // namespace
+
 void CCorvexPakProvider::addEntries(CPak* package) {
-    std::vector<PakDirectoryEntry> directory;
-    if (!package->readDirectory(directory)) return;
-    files_.reserve(files_.size() + directory.size());
-    for (const PakDirectoryEntry& entry : directory) {
-        if (open(entry.name)) continue;
-        CPakFile* file;
-        if (entry.flags & kPakFlagCompressed) file = new CPakCompressedFile(entry, package);
-        else file = new CPakStreamedFile(entry, package);
-        // The file-name index has just said the name is new, and a full name is never
-        // shared by two file names: the entry goes to its bucket's end without a walk.
-        entries_.append(file->name().c_str(), file);
-        index_.add(file);
-        files_.push_back(file);
+    uint32_t count = 0;
+    const uint8_t* directory = package->readDirectory(count);
+    if (!directory || count == 0) return;
+    // Storage for every entry of the directory at once.
+    std::unique_ptr<unsigned char[]> block(new unsigned char[static_cast<size_t>(count) * kSlotBytes]);
+    unsigned char* slot = block.get();
+    const size_t filesBefore = files_.size();
+    files_.reserve(files_.size() + count);
+    entries_.reserve(count);
+    index_.reserve(count);
+    // In batches: the batch's files are made and their slots in the index asked for, then
+    // added in directory order, so the index's memory is waited for once per batch.
+    constexpr uint32_t kBatch = 32;
+    CPakFile* batch[kBatch];
+    uint32_t hashes[kBatch];
+    PakDirectoryEntry entry;
+    for (uint32_t start = 0; start < count; start += kBatch) {
+        const uint32_t n = count - start < kBatch ? count - start : kBatch;
+        unsigned char* made = slot;
+        for (uint32_t k = 0; k < n; ++k) {
+            parsePakDirectoryEntry(directory + static_cast<size_t>(start + k) * kPakEntrySize, entry);
+            if (entry.flags & kPakFlagCompressed) batch[k] = new (made) CPakCompressedFile(entry, package);
+            else batch[k] = new (made) CPakStreamedFile(entry, package);
+            made += kSlotBytes;
+            hashes[k] = zephra::filesystem::FileNameIndex::hashOf(batch[k]);
+            index_.prefetch(hashes[k]);
+        }
+        for (uint32_t k = 0; k < n; ++k) {
+            CPakFile* file = batch[k];
+            // The first file of a file name wins; the index says whether this one is new.
+            if (!index_.add(file, hashes[k])) {
+                // Its slot stays empty: repeats are rare, and the files keep their places.
+                file->~CPakFile();
+                continue;
+            }
+            // A full name is never shared by two file names, so a new file name is a new
+            // key: the entry goes to its bucket's end without a walk.
+            entries_.append(file->name().c_str(), file);
+            files_.push_back(file);
+        }
+        slot = made;
     }
+    if (files_.size() > filesBefore) fileBlocks_.push_back(std::move(block));
 }
 
 File* CCorvexPakProvider::open(const char* fileName) {
