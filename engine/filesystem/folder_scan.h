@@ -68,11 +68,20 @@ public:
     bool add(File* file);
     // The same for a file whose name's hash (hashOf of its file name) is known already.
     bool add(File* file, uint32_t hash);
-    // Asks for the slot where a name of that hash is looked for first to be brought into
-    // the cache: a scan does it a few files ahead of adding them, so it waits for memory
-    // once per batch instead of once per file.
-    void prefetch(uint32_t hash) const {
-        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)], 1);
+    // Asks for the slot where a name of a hash is looked for first to be brought into the
+    // cache: a scan does it a few files ahead of adding them, so that it does not wait for
+    // memory at every file. Taken once before the additions (which must not grow the index:
+    // reserve first); it holds the slots' place in registers, where the compiler keeps the
+    // prefetch.
+    struct Prefetcher {
+        const void* slots;
+        size_t mask;
+        void operator()(uint32_t hash) const {
+            if (slots) __builtin_prefetch(static_cast<const char*>(slots) + (hash & mask) * kSlotBytes);
+        }
+    };
+    Prefetcher prefetcher() const {
+        return {slots_.empty() ? nullptr : slots_.data(), slots_.empty() ? 0 : slots_.size() - 1};
     }
     // Room for count more files without growing.
     void reserve(size_t count);
@@ -87,6 +96,8 @@ private:
         uint32_t hash;
         uint32_t file;  // 1 + the file's place in files_; 0: a free slot
     };
+    static constexpr size_t kSlotBytes = 8;
+    static_assert(sizeof(Slot) == kSlotBytes);
     // The slot of the file of that name, or the free slot where it would go.
     size_t probe(std::string_view fileName, uint32_t hash) const;
     void grow(size_t slots);

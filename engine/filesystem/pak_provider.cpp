@@ -110,42 +110,40 @@ void CCorvexPakProvider::addEntries(CPak* package) {
     if (!directory || count == 0) return;
     // Storage for every entry of the directory at once.
     std::unique_ptr<unsigned char[]> block(new unsigned char[static_cast<size_t>(count) * kSlotBytes]);
-    unsigned char* slot = block.get();
     const size_t filesBefore = files_.size();
     files_.reserve(files_.size() + count);
     entries_.reserve(count);
     index_.reserve(count);
-    // In batches: the batch's files are made and their slots in the index asked for, then
-    // added in directory order, so the index's memory is waited for once per batch.
-    constexpr uint32_t kBatch = 32;
-    CPakFile* batch[kBatch];
-    uint32_t hashes[kBatch];
+    // First every entry's file and its name's hash, then the additions in directory order,
+    // each asking a few files ahead for the index slot that it will look at first.
+    std::vector<CPakFile*> made(count);
+    std::vector<uint32_t> hashes(count);
     PakDirectoryEntry entry;
-    for (uint32_t start = 0; start < count; start += kBatch) {
-        const uint32_t n = count - start < kBatch ? count - start : kBatch;
-        unsigned char* made = slot;
-        for (uint32_t k = 0; k < n; ++k) {
-            parsePakDirectoryEntry(directory + static_cast<size_t>(start + k) * kPakEntrySize, entry);
-            if (entry.flags & kPakFlagCompressed) batch[k] = new (made) CPakCompressedFile(entry, package);
-            else batch[k] = new (made) CPakStreamedFile(entry, package);
-            made += kSlotBytes;
-            hashes[k] = zephra::filesystem::FileNameIndex::hashOf(batch[k]);
-            index_.prefetch(hashes[k]);
+    for (uint32_t i = 0; i < count; ++i) {
+        parsePakDirectoryEntry(directory + static_cast<size_t>(i) * kPakEntrySize, entry);
+        unsigned char* at = block.get() + static_cast<size_t>(i) * kSlotBytes;
+        CPakFile* file;
+        if (entry.flags & kPakFlagCompressed) file = new (at) CPakCompressedFile(entry, package);
+        else file = new (at) CPakStreamedFile(entry, package);
+        made[i] = file;
+        hashes[i] = zephra::filesystem::FileNameIndex::hashOf(file);
+    }
+    constexpr uint32_t kAhead = 16;
+    const auto prefetch = index_.prefetcher();
+    for (uint32_t i = 0; i < count && i < kAhead; ++i) prefetch(hashes[i]);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) prefetch(hashes[i + kAhead]);
+        CPakFile* file = made[i];
+        // The first file of a file name wins; the index says whether this one is new.
+        if (!index_.add(file, hashes[i])) {
+            // Its slot stays empty: repeats are rare, and the files keep their places.
+            file->~CPakFile();
+            continue;
         }
-        for (uint32_t k = 0; k < n; ++k) {
-            CPakFile* file = batch[k];
-            // The first file of a file name wins; the index says whether this one is new.
-            if (!index_.add(file, hashes[k])) {
-                // Its slot stays empty: repeats are rare, and the files keep their places.
-                file->~CPakFile();
-                continue;
-            }
-            // A full name is never shared by two file names, so a new file name is a new
-            // key: the entry goes to its bucket's end without a walk.
-            entries_.append(file->name().c_str(), file);
-            files_.push_back(file);
-        }
-        slot = made;
+        // A full name is never shared by two file names, so a new file name is a new key:
+        // the entry goes to its bucket's end without a walk.
+        entries_.append(file->name().c_str(), file);
+        files_.push_back(file);
     }
     if (files_.size() > filesBefore) fileBlocks_.push_back(std::move(block));
 }
