@@ -108,8 +108,13 @@ void CCorvexPakProvider::addEntries(CPak* package) {
     uint32_t count = 0;
     const uint8_t* directory = package->readDirectory(count);
     if (!directory || count == 0) return;
-    // Storage for every entry of the directory at once.
-    std::unique_ptr<unsigned char[]> block(new unsigned char[static_cast<size_t>(count) * kSlotBytes]);
+    // Storage for every entry of the directory at once; an archive whose entries don't fit
+    // in memory contributes none.
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[static_cast<size_t>(count) * kSlotBytes]);
+    if (!block) {
+        ReportError("CCorvexPakProvider::scanFolder", package->name().c_str());
+        return;
+    }
     const size_t filesBefore = files_.size();
     files_.reserve(files_.size() + count);
     entries_.reserve(count);
