@@ -1,5 +1,7 @@
 // Package and look-up costs against their baselines, measured in the same run:
-//   compressed entries (open + read + close) against lzo1x_decompress_safe on the same blocks;
+//   compressed entries (open + read + close) against the same work done bare: pread(2) of each
+//   entry's LZO payload from the archive into a kept buffer and lzo1x_decompress_safe of it
+//   (the decompressor alone, on payloads held in memory, is printed beside it);
 //   streamed entry reads against read(2) of the same bytes;
 //   openFile of every name, in a shuffled order, over 100 and over 10,000 loose files, beside
 //   a plain hash map of the same names probed the same way.
@@ -63,6 +65,7 @@ struct PakSetup {
     std::unique_ptr<CCorvexPakProvider> provider;
     std::vector<std::string> blocks;  // the LZO payloads as stored
     std::vector<uint32_t> sizes;
+    std::vector<uint32_t> payloadOffsets;  // where each plain entry's payload lies in the archive
     std::string path;
     uint32_t streamOffset = 0;
 
@@ -82,6 +85,10 @@ struct PakSetup {
         fixtures::writePak(path, inputs);
         provider = std::make_unique<CCorvexPakProvider>(EngineString(dir.path().c_str()));
         streamOffset = dynamic_cast<CPakFile*>(provider->open("music.ogg"))->entry().dataOffset;
+        for (int i = 0; i < kEntries; ++i) {
+            auto* entry = dynamic_cast<CPakFile*>(provider->open(("c" + std::to_string(i) + ".xml").c_str()));
+            payloadOffsets.push_back(entry->entry().dataOffset + 1);  // behind the method byte
+        }
     }
 };
 
@@ -117,6 +124,30 @@ struct LzoBlocks {
         lzo_uint n = out.size();
         int rc = lzo1x_decompress_safe(reinterpret_cast<const unsigned char*>(s.blocks[k].data()), s.blocks[k].size(),
                                        out.data(), &n, nullptr);
+        benchmark::DoNotOptimize(out.data());
+        return rc == LZO_E_OK && n == s.sizes[k];
+    }
+};
+
+// The bare way to the same contents: read the payload out of the archive, decompress it.
+struct ReadLzoBlocks {
+    int fd;
+    std::vector<unsigned char> block;
+    std::vector<unsigned char> out = std::vector<unsigned char>(kEntrySize);
+    int i = 0;
+    ReadLzoBlocks() : fd(::open(pakSetup().path.c_str(), O_RDONLY)) {
+        size_t largest = 0;
+        for (const std::string& b : pakSetup().blocks) largest = std::max(largest, b.size());
+        block.resize(largest);
+    }
+    ~ReadLzoBlocks() { ::close(fd); }
+    bool step() {
+        PakSetup& s = pakSetup();
+        int k = i++ % kEntries;
+        const size_t size = s.blocks[k].size();
+        if (::pread(fd, block.data(), size, s.payloadOffsets[k]) != static_cast<ssize_t>(size)) return false;
+        lzo_uint n = out.size();
+        int rc = lzo1x_decompress_safe(block.data(), size, out.data(), &n, nullptr);
         benchmark::DoNotOptimize(out.data());
         return rc == LZO_E_OK && n == s.sizes[k];
     }
@@ -249,6 +280,7 @@ benchrounds::Side side(const char* name, std::shared_ptr<Op> op) {
 int main(int argc, char** argv) {
     benchmark::RegisterBenchmark("compressed/entry_open_read", run<CompressedEntries, const char*>, "c");
     benchmark::RegisterBenchmark("compressed/entry_open_read_scrambled", run<CompressedEntries, const char*>, "cs");
+    benchmark::RegisterBenchmark("compressed/pread_lzo1x_decompress_safe", run<ReadLzoBlocks>);
     benchmark::RegisterBenchmark("compressed/lzo1x_decompress_safe", run<LzoBlocks>);
     benchmark::RegisterBenchmark("streamed/entry_read_16k", run<StreamedEntry, const char*>, "music.ogg");
     benchmark::RegisterBenchmark("streamed/entry_read_16k_scrambled", run<StreamedEntry, const char*>, "musics.ogg");
@@ -265,10 +297,13 @@ int main(int argc, char** argv) {
     {
         auto r = benchrounds::Rounds::run({side("compressed", std::make_shared<CompressedEntries>("c")),
                                            side("compressed scrambled", std::make_shared<CompressedEntries>("cs")),
+                                           side("pread + lzo1x_decompress_safe", std::make_shared<ReadLzoBlocks>()),
                                            side("lzo1x_decompress_safe", std::make_shared<LzoBlocks>())});
         verdict.measured(r);
-        verdict.ratio("compressed entry open+read / lzo1x_decompress_safe", r.ratio(0, 2), 1.1);
-        verdict.ratio("scrambled compressed entry / lzo1x_decompress_safe", r.ratio(1, 2), 1.1);
+        std::printf("against the decompressor alone (payloads already in memory): %.3fx, scrambled %.3fx\n",
+                    r.ratio(0, 3), r.ratio(1, 3));
+        verdict.ratio("compressed entry open+read / pread+lzo1x_decompress_safe", r.ratio(0, 2), 1.1);
+        verdict.ratio("scrambled compressed entry / pread+lzo1x_decompress_safe", r.ratio(1, 2), 1.1);
     }
     {
         auto r = benchrounds::Rounds::run({side("streamed", std::make_shared<StreamedEntry>("music.ogg")),

@@ -17,8 +17,19 @@ EngineString& EngineString::operator=(const EngineString& other) {
 }
 
 EngineString::~EngineString() {
-    std::free(text_);
+    if (capacity_) std::free(text_);
     text_ = nullptr;
+}
+
+void EngineString::assignBorrowed(const char* text, uint32_t length) {
+    if (capacity_) std::free(text_);
+    capacity_ = 0;
+    text_ = text && length ? const_cast<char*>(text) : nullptr;  // never written: changes copy it first
+    length_ = text_ ? length : 0;
+}
+
+void EngineString::ownText() {
+    if (!capacity_ && text_) reserveExact(length_ + 1);
 }
 
 EngineString EngineString::fromPath(const char* text) {
@@ -32,7 +43,7 @@ void EngineString::reserveExact(uint32_t bytes) {
     char* grown = static_cast<char*>(std::malloc(bytes));
     if (text_) std::memcpy(grown, text_, length_ + 1);
     else grown[0] = 0;
-    std::free(text_);
+    if (capacity_) std::free(text_);
     text_ = grown;
     capacity_ = bytes;
 }
@@ -43,14 +54,15 @@ void EngineString::assign(const char* text) {
     uint32_t n = static_cast<uint32_t>(std::strlen(text));
     if (n == 0) {
         length_ = 0;
-        if (text_) text_[0] = 0;
+        if (capacity_) text_[0] = 0;
+        else text_ = nullptr;
         return;
     }
     if (n >= capacity_) {
         char* fresh = static_cast<char*>(std::malloc(n + 1));
         std::memcpy(fresh, text, n);
         fresh[n] = 0;
-        std::free(text_);
+        if (capacity_) std::free(text_);
         text_ = fresh;
         capacity_ = n + 1;
     } else {
@@ -85,6 +97,7 @@ void EngineString::erase(uint32_t start, uint32_t count) {
     uint32_t left = length_ - start;
     if (count > left) count = left;
     if (count == 0) return;
+    ownText();
     std::memmove(text_ + start, text_ + start + count, left - count + 1);
     length_ -= count;
 }
@@ -145,6 +158,7 @@ void EngineString::PathReplaceExtension(const char* extension) {
 }
 
 void EngineString::PathToForwardSlashes() {
+    if (!capacity_ && std::memchr(c_str(), '\\', length_)) ownText();
     for (uint32_t i = 0; i < length_; ++i)
         if (text_[i] == '\\') text_[i] = '/';
 }

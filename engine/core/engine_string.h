@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
 
-// The engine's growable string: exact allocation, no sharing, "" when empty.
+// The engine's growable string: exact allocation, no sharing, "" when empty. A string may
+// instead borrow text its owner keeps (capacity 0 with text), which it copies before changing.
 class EngineString {
 public:
     EngineString() = default;
@@ -11,6 +12,10 @@ public:
     ~EngineString();
 
     static EngineString fromPath(const char* text);
+    // Makes the string stand for length bytes of text that its owner keeps, unchanged and
+    // 0-terminated, for as long as the string does. Any change to the string first copies
+    // the text into a buffer of the string's own; copies of the string own theirs.
+    void assignBorrowed(const char* text, uint32_t length);
 
     void assign(const char* text);
     void assignPath(const char* text);
@@ -34,6 +39,7 @@ public:
 
 private:
     void reserveExact(uint32_t bytes);
+    void ownText();  // a borrowed text becomes the string's own
     int lastSlash() const;
 
     char* text_ = nullptr;

@@ -93,12 +93,79 @@ File* FileNameIndex::find(const char* name) const {
         converted = EngineString::fromPath(name);
         fileName = std::string_view(converted.c_str());
     }
-    auto it = byName_.find(fileName);
-    return it == byName_.end() ? nullptr : it->second;
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[probe(fileName, hashOf(fileName))];
+    return slot.file ? files_[slot.file - 1] : nullptr;
 }
 
-void FileNameIndex::add(File* file) {
-    byName_.emplace(std::string_view(file->name().PathFileName()), file);
+uint32_t FileNameIndex::hashOf(std::string_view fileName) {
+    // Eight bytes a step, each step mixed by one multiplication; the tail is one more word.
+    const char* p = fileName.data();
+    size_t n = fileName.size();
+    uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+    while (n >= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+        p += 8;
+        n -= 8;
+    }
+    uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
+}
+
+size_t FileNameIndex::probe(std::string_view fileName, uint32_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.file == 0) return i;
+        if (slot.hash != hash) continue;
+        const char* stored = files_[slot.file - 1]->name().PathFileName();
+        if (std::strncmp(stored, fileName.data(), fileName.size()) == 0 && stored[fileName.size()] == 0) return i;
+    }
+}
+
+bool FileNameIndex::add(File* file) {
+    return add(file, hashOf(file));
+}
+
+bool FileNameIndex::add(File* file, uint32_t hash) {
+    const std::string_view fileName(file->name().PathFileName());
+    if ((files_.size() + 1) * 2 > slots_.size()) grow(slots_.empty() ? 16 : slots_.size() * 2);
+    Slot& slot = slots_[probe(fileName, hash)];
+    if (slot.file != 0) return false;
+    files_.push_back(file);
+    slot = {hash, static_cast<uint32_t>(files_.size())};
+    return true;
+}
+
+void FileNameIndex::reserve(size_t count) {
+    // At most half the slots in use, so probes stay short.
+    size_t slots = slots_.empty() ? 16 : slots_.size();
+    while ((files_.size() + count) * 2 > slots) slots *= 2;
+    if (slots != slots_.size()) grow(slots);
+    files_.reserve(files_.size() + count);
+}
+
+void FileNameIndex::clear() {
+    slots_.clear();
+    files_.clear();
+}
+
+void FileNameIndex::grow(size_t slots) {
+    std::vector<Slot> grown(slots, Slot{0, 0});
+    const size_t mask = slots - 1;
+    for (const Slot& slot : slots_) {
+        if (slot.file == 0) continue;
+        size_t i = slot.hash & mask;
+        while (grown[i].file != 0) i = (i + 1) & mask;
+        grown[i] = slot;
+    }
+    slots_.swap(grown);
 }
 
 }  // namespace zephra::filesystem

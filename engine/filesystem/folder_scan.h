@@ -1,8 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -57,14 +57,53 @@ void lowerAsciiInPlace(std::string& text);
 
 // Files of a provider by file name. Every file a provider holds has a file name of its
 // own (the scan skips repeats), so one look-up gives what a walk in table order would.
+// Open addressing over one flat array of slots (a hash and a place in the list of files),
+// so a scan that adds many files allocates only when the table doubles, and a probe for a
+// new name touches one slot.
 class FileNameIndex {
 public:
     File* find(const char* name) const;
-    void add(File* file);
-    void clear() { byName_.clear(); }
+    // The file goes in under its file name; false (and nothing changes) when a file of that
+    // name is there already.
+    bool add(File* file);
+    // The same for a file whose name's hash (hashOf of its file name) is known already.
+    bool add(File* file, uint32_t hash);
+    // Asks for the slot where a name of a hash is looked for first to be brought into the
+    // cache: a scan does it a few files ahead of adding them, so that it does not wait for
+    // memory at every file. Taken once before the additions (which must not grow the index:
+    // reserve first); it holds the slots' place in registers, where the compiler keeps the
+    // prefetch.
+    struct Prefetcher {
+        const void* slots;
+        size_t mask;
+        void operator()(uint32_t hash) const {
+            if (slots) __builtin_prefetch(static_cast<const char*>(slots) + (hash & mask) * kSlotBytes);
+        }
+    };
+    Prefetcher prefetcher() const {
+        return {slots_.empty() ? nullptr : slots_.data(), slots_.empty() ? 0 : slots_.size() - 1};
+    }
+    // Room for count more files without growing.
+    void reserve(size_t count);
+    void clear();
+    size_t size() const { return files_.size(); }
+
+    static uint32_t hashOf(std::string_view fileName);
+    static uint32_t hashOf(const File* file) { return hashOf(file->name().PathFileName()); }
 
 private:
-    std::unordered_map<std::string_view, File*> byName_;
+    struct Slot {
+        uint32_t hash;
+        uint32_t file;  // 1 + the file's place in files_; 0: a free slot
+    };
+    static constexpr size_t kSlotBytes = 8;
+    static_assert(sizeof(Slot) == kSlotBytes);
+    // The slot of the file of that name, or the free slot where it would go.
+    size_t probe(std::string_view fileName, uint32_t hash) const;
+    void grow(size_t slots);
+
+    std::vector<Slot> slots_;
+    std::vector<File*> files_;
 };
 
 }  // namespace zephra::filesystem

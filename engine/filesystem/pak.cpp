@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <fcntl.h>
 #include <lzo/lzo1x.h>
 #include <unistd.h>
@@ -14,6 +15,35 @@
 namespace {
 
 constexpr uint32_t kUnscrambleSlice = 1u << 20;
+
+// Compressed blocks are read into one buffer per thread that grows to the largest block
+// and is kept, so an open costs no allocation (nor fresh pages) for its block. Blocks past
+// the cap get a buffer of their own that goes again after the open.
+constexpr uint32_t kKeptBlockBytes = 16u << 20;
+
+class BlockBuffer {
+public:
+    uint8_t* get(uint32_t size) {
+        if (size > kKeptBlockBytes) {
+            own_.reset(new (std::nothrow) uint8_t[size]);
+            return own_.get();
+        }
+        if (size > capacity_) {
+            kept_.reset();  // the old one goes before the larger one comes
+            kept_.reset(new (std::nothrow) uint8_t[size]);
+            capacity_ = kept_ ? size : 0;
+        }
+        return kept_.get();
+    }
+    void release() { own_.reset(); }
+
+private:
+    std::unique_ptr<uint8_t[]> kept_;
+    std::unique_ptr<uint8_t[]> own_;
+    uint32_t capacity_ = 0;
+};
+
+thread_local BlockBuffer t_blockBuffer;
 
 bool lzoReady() {
     static const bool ready = lzo_init() == LZO_E_OK;
@@ -77,25 +107,43 @@ bool unpackPakBlock(const uint8_t* block, uint32_t blockSize, uint8_t* destinati
     }
 }
 
-bool CPak::readDirectory(std::vector<PakDirectoryEntry>& out) {
-    out.clear();
-    // The header and every entry in one read, then parsed from memory: a read per field
-    // would cost six system calls an entry.
+void parsePakDirectoryEntry(const uint8_t* bytes, PakDirectoryEntry& out) {
+    auto u32At = [bytes](uint32_t at) {
+        return static_cast<uint32_t>(bytes[at]) | static_cast<uint32_t>(bytes[at + 1]) << 8 |
+               static_cast<uint32_t>(bytes[at + 2]) << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    };
+    std::memcpy(out.name, bytes, kPakNameSize);
+    out.name[kPakNameSize - 1] = 0;
+    out.flags = u32At(kPakNameSize);
+    out.dataOffset = u32At(kPakNameSize + 4);
+    out.storedSize = u32At(kPakNameSize + 8);
+    out.size = u32At(kPakNameSize + 12);
+    out.reserved = u32At(kPakNameSize + 16);
+}
+
+const uint8_t* CPak::readDirectory(uint32_t& count) {
+    count = 0;
+    // Every entry in one read, parsed from memory afterwards: a read per field would cost
+    // six system calls an entry.
     zephra::filesystem::BoundedReader header(this);
-    if (!header.seek(0)) return false;
+    if (!header.seek(0)) return nullptr;
     const uint32_t version = header.u32();
-    const uint32_t count = header.count(kPakEntrySize);
-    if (header.failed() || version != kPakVersion) return false;
-    const size_t size = 8 + static_cast<size_t>(count) * kPakEntrySize;
-    std::unique_ptr<uint8_t[]> bytes(new uint8_t[size]);  // every byte is read over
-    if (!header.seek(0) || !header.readBytes(bytes.get(), static_cast<uint32_t>(size))) return false;
-    zephra::filesystem::BoundedReader reader(bytes.get(), size);
-    return readPakDirectory(reader, out);
+    const uint32_t entries = header.count(kPakEntrySize);
+    if (header.failed() || version != kPakVersion) return nullptr;
+    const uint64_t size = static_cast<uint64_t>(entries) * kPakEntrySize;
+    uint8_t* bytes = t_blockBuffer.get(static_cast<uint32_t>(size ? size : 1));
+    if (!bytes || !readAt(kPakHeaderSize, bytes, static_cast<uint32_t>(size))) return nullptr;
+    count = entries;
+    return bytes;
 }
 
 CPakFile::CPakFile(const PakDirectoryEntry& entry, CPak* package) : entry_(entry), package_(package) {
     entry_.name[kPakNameSize - 1] = 0;
-    name_ = EngineString::fromPath(entry_.name);
+    // A name that fromPath would leave as it is stays in the entry's copy: a scan of a large
+    // archive then makes no string per entry.
+    const size_t length = std::strlen(entry_.name);
+    if (std::memchr(entry_.name, '\\', length)) name_ = EngineString::fromPath(entry_.name);
+    else name_.assignBorrowed(entry_.name, static_cast<uint32_t>(length));
     size_ = entry_.size;
 }
 
@@ -180,12 +228,12 @@ bool CPakCompressedFile::open() {
         ok = package_->readAt(static_cast<uint64_t>(entry_.dataOffset) + 1, contents, entry_.size);
         if (ok && scrambled) unscramblePakData(contents, contents, entry_.size, 1);
     } else if (ok) {
-        uint8_t* block = static_cast<uint8_t*>(std::malloc(stored));
+        uint8_t* block = t_blockBuffer.get(stored);
         ok = block && package_->readAt(entry_.dataOffset, block, stored);
         if (ok && scrambled) unscramblePakData(block, block, stored, 0);
         uint32_t produced = entry_.size;
         ok = ok && unpackPakBlock(block, stored, contents, &produced) && produced == entry_.size;
-        std::free(block);
+        t_blockBuffer.release();
     }
     if (!ok) {
         std::free(contents);

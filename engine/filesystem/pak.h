@@ -31,6 +31,8 @@ struct PakDirectoryEntry {
 // Reads an archive's directory. False for a version other than 2, a count whose entries
 // would not fit in the data, or a short read; out then holds nothing.
 bool readPakDirectory(zephra::filesystem::BoundedReader& reader, std::vector<PakDirectoryEntry>& out);
+// One directory entry from its kPakEntrySize bytes, as readPakDirectory reads it.
+void parsePakDirectoryEntry(const uint8_t* bytes, PakDirectoryEntry& out);
 
 // Unpacks a compressed entry's block (method byte, then payload) into destination.
 // destinationSize holds the room on entry and the produced length on return. Method 0
@@ -42,7 +44,10 @@ bool unpackPakBlock(const uint8_t* block, uint32_t blockSize, uint8_t* destinati
 class CPak : public zephra::filesystem::StorageFile {
 public:
     using StorageFile::StorageFile;
-    bool readDirectory(std::vector<PakDirectoryEntry>& out);
+    // The directory's count entries, kPakEntrySize bytes each, read in one read into a
+    // buffer this thread keeps (valid until the thread's next archive read). Null for a
+    // version other than 2, a count whose entries would not fit in the file, or a short read.
+    const uint8_t* readDirectory(uint32_t& count);
 };
 
 // An entry of an archive, handed out by the package provider.

@@ -1,6 +1,8 @@
 #include "engine/filesystem/pak_provider.h"
 
+#include <cstddef>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/report_error.h"
@@ -16,8 +18,9 @@ CCorvexPakProvider::~CCorvexPakProvider() {
     // The table's keys live in the entry files, so the table goes before the first of them.
     entries_.clear();
     index_.clear();
-    for (CPakFile* file : files_) delete file;
+    for (CPakFile* file : files_) file->~CPakFile();
     files_.clear();
+    fileBlocks_.clear();
     for (CPak* package : packages_) delete package;
     packages_.clear();
 }
@@ -88,21 +91,66 @@ void CCorvexPakProvider::sortPackages() {
     }
 }
 
+namespace {
+
+// One slot holds either kind of entry file.
+constexpr size_t kSlotAlign = alignof(CPakCompressedFile) > alignof(CPakStreamedFile) ? alignof(CPakCompressedFile)
+                                                                                      : alignof(CPakStreamedFile);
+constexpr size_t kSlotBytes =
+    ((sizeof(CPakCompressedFile) > sizeof(CPakStreamedFile) ? sizeof(CPakCompressedFile) : sizeof(CPakStreamedFile)) +
+     kSlotAlign - 1) /
+    kSlotAlign * kSlotAlign;
+static_assert(kSlotAlign <= alignof(std::max_align_t), "slots are aligned as new[] aligns");
+
+}  // namespace
+
 void CCorvexPakProvider::addEntries(CPak* package) {
-    std::vector<PakDirectoryEntry> directory;
-    if (!package->readDirectory(directory)) return;
-    files_.reserve(files_.size() + directory.size());
-    for (const PakDirectoryEntry& entry : directory) {
-        if (open(entry.name)) continue;
+    uint32_t count = 0;
+    const uint8_t* directory = package->readDirectory(count);
+    if (!directory || count == 0) return;
+    // Storage for every entry of the directory at once; an archive whose entries don't fit
+    // in memory contributes none.
+    std::unique_ptr<unsigned char[]> block(new (std::nothrow) unsigned char[static_cast<size_t>(count) * kSlotBytes]);
+    if (!block) {
+        ReportError("CCorvexPakProvider::scanFolder", package->name().c_str());
+        return;
+    }
+    const size_t filesBefore = files_.size();
+    files_.reserve(files_.size() + count);
+    entries_.reserve(count);
+    index_.reserve(count);
+    // First every entry's file and its name's hash, then the additions in directory order,
+    // each asking a few files ahead for the index slot that it will look at first.
+    std::vector<CPakFile*> made(count);
+    std::vector<uint32_t> hashes(count);
+    PakDirectoryEntry entry;
+    for (uint32_t i = 0; i < count; ++i) {
+        parsePakDirectoryEntry(directory + static_cast<size_t>(i) * kPakEntrySize, entry);
+        unsigned char* at = block.get() + static_cast<size_t>(i) * kSlotBytes;
         CPakFile* file;
-        if (entry.flags & kPakFlagCompressed) file = new CPakCompressedFile(entry, package);
-        else file = new CPakStreamedFile(entry, package);
-        // The file-name index has just said the name is new, and a full name is never
-        // shared by two file names: the entry goes to its bucket's end without a walk.
+        if (entry.flags & kPakFlagCompressed) file = new (at) CPakCompressedFile(entry, package);
+        else file = new (at) CPakStreamedFile(entry, package);
+        made[i] = file;
+        hashes[i] = zephra::filesystem::FileNameIndex::hashOf(file);
+    }
+    constexpr uint32_t kAhead = 16;
+    const auto prefetch = index_.prefetcher();
+    for (uint32_t i = 0; i < count && i < kAhead; ++i) prefetch(hashes[i]);
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i + kAhead < count) prefetch(hashes[i + kAhead]);
+        CPakFile* file = made[i];
+        // The first file of a file name wins; the index says whether this one is new.
+        if (!index_.add(file, hashes[i])) {
+            // Its slot stays empty: repeats are rare, and the files keep their places.
+            file->~CPakFile();
+            continue;
+        }
+        // A full name is never shared by two file names, so a new file name is a new key:
+        // the entry goes to its bucket's end without a walk.
         entries_.append(file->name().c_str(), file);
-        index_.add(file);
         files_.push_back(file);
     }
+    if (files_.size() > filesBefore) fileBlocks_.push_back(std::move(block));
 }
 
 File* CCorvexPakProvider::open(const char* fileName) {

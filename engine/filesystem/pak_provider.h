@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,5 +41,7 @@ private:
     zephra::filesystem::FileNameIndex index_;
     zephra::filesystem::FolderVisits visited_;
     std::vector<CPakFile*> files_;  // every entry file, in the order the scan made them
+    // The entry files of each archive's pass live in one block of storage of that pass.
+    std::vector<std::unique_ptr<unsigned char[]>> fileBlocks_;
     int packagesAtLastPass_ = 0;
 };

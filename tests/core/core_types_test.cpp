@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,65 @@ TEST(Crc32Test, KnownValuesAndBuckets) {
     EXPECT_EQ((StrHashTable<int, 16>::bucketOf("")), 0);
 }
 
+// Eight bytes at a time must give what one byte at a time gives, for every length around the
+// eight-byte steps and from any alignment.
+TEST(Crc32Test, SlicedMatchesBytewiseForEveryLengthAndAlignment) {
+    auto bytewise = [](const unsigned char* p, size_t n) {
+        uint32_t crc = 0xFFFFFFFFu;
+        for (size_t i = 0; i < n; ++i) {
+            crc ^= p[i];
+            for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+        return crc ^ 0xFFFFFFFFu;
+    };
+    std::mt19937 random(7);
+    std::vector<unsigned char> data(200);
+    for (auto& b : data) b = static_cast<unsigned char>(random());
+    for (size_t offset : {0u, 1u, 3u, 7u})
+        for (size_t n = 0; n <= 70; ++n)
+            EXPECT_EQ(crc32(data.data() + offset, n), bytewise(data.data() + offset, n)) << offset << " " << n;
+}
+
+// A borrowed text is never written: every change works on a copy of the string's own, and
+// the results are those of an owned string.
+TEST(EngineStringTest, BorrowedTextIsCopiedBeforeAnyChange) {
+    struct Case {
+        const char* what;
+        void (*change)(EngineString&);
+        const char* expected;
+    } cases[] = {
+        {"append text", [](EngineString& s) { s.append(".bak"); }, "gui\\menu.wnd.bak"},
+        {"append char", [](EngineString& s) { s.append('!'); }, "gui\\menu.wnd!"},
+        {"erase", [](EngineString& s) { s.erase(0, 4); }, "menu.wnd"},
+        {"forward slashes", [](EngineString& s) { s.PathToForwardSlashes(); }, "gui/menu.wnd"},
+        {"replace extension", [](EngineString& s) { s.PathReplaceExtension("txt"); }, "gui\\menu.txt"},
+        {"assign", [](EngineString& s) { s.assign("other"); }, "other"},
+        {"assign empty", [](EngineString& s) { s.assign(""); }, ""},
+        {"assign its own tail", [](EngineString& s) { s.assign(s.c_str() + 4); }, "menu.wnd"},
+        {"copy assigned over", [](EngineString& s) { s = EngineString("x"); }, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const char kept[] = "gui\\menu.wnd";
+        char text[sizeof kept];
+        std::memcpy(text, kept, sizeof kept);
+        EngineString s;
+        s.assignBorrowed(text, static_cast<uint32_t>(std::strlen(text)));
+        EXPECT_EQ(s.c_str(), text);
+        EXPECT_EQ(s.length(), std::strlen(kept));
+        EngineString copy(s);
+        EXPECT_NE(copy.c_str(), text);  // a copy owns its text
+        c.change(s);
+        EXPECT_STREQ(s.c_str(), c.expected);
+        EXPECT_STREQ(text, kept);
+        EXPECT_STREQ(copy.c_str(), kept);
+    }
+    EngineString empty;
+    empty.assignBorrowed("", 0);
+    EXPECT_STREQ(empty.c_str(), "");
+    EXPECT_TRUE(empty.empty());
+}
+
 namespace {
 // Three keys of one bucket of a 16-bucket table and one key of another.
 struct BucketKeys {
@@ -206,6 +267,63 @@ TEST(StrHashTableTest, RemovalsAndAppendsKeepTheWalkOrder) {
     EXPECT_TRUE(t.empty());
     t.insert(same[1].c_str(), 7);
     EXPECT_EQ(walk(t), (std::vector<int>{7}));
+}
+
+// Nodes come from kept blocks and are used again after a removal: a long run of inserts,
+// removals and clears walks exactly as a plain model of the buckets says, with every value
+// where it belongs.
+TEST(StrHashTableTest, ReusedNodesKeepWalkAndLookupsRightAgainstAModel) {
+    using Table = StrHashTable<int, 16>;
+    std::vector<std::string> keys;
+    for (int i = 0; i < 300; ++i) keys.push_back("k" + std::to_string(i));
+    Table t;
+    std::map<int, std::vector<int>> model;  // bucket -> key indices, earliest insert first
+    auto modelHas = [&](int k) {
+        for (int v : model[Table::bucketOf(keys[k].c_str())])
+            if (v == k) return true;
+        return false;
+    };
+    std::mt19937 random(11);
+    for (int step = 0; step < 20000; ++step) {
+        const int k = static_cast<int>(random() % keys.size());
+        const int b = Table::bucketOf(keys[k].c_str());
+        const unsigned action = random() % 100;
+        if (action < 55) {
+            const bool fresh = !modelHas(k);
+            EXPECT_EQ(t.insert(keys[k].c_str(), k) != nullptr, fresh);
+            if (fresh) model[b].push_back(k);
+        } else if (action < 99) {
+            const bool present = modelHas(k);
+            EXPECT_EQ(t.remove(keys[k].c_str()), present);
+            auto& bucket = model[b];
+            for (size_t i = 0; i < bucket.size(); ++i)
+                if (bucket[i] == k) {
+                    bucket.erase(bucket.begin() + static_cast<long>(i));
+                    break;
+                }
+        } else {
+            t.clear();
+            model.clear();
+        }
+        if (step % 500 == 0 || action >= 99) {
+            std::vector<int> expected;
+            for (auto& [bucket, list] : model)
+                for (auto it = list.rbegin(); it != list.rend(); ++it) expected.push_back(*it);
+            std::vector<int> walked;
+            t.forEach([&](Table::Node* n) {
+                walked.push_back(n->value);
+                EXPECT_STREQ(n->key, keys[n->value].c_str());
+            });
+            ASSERT_EQ(walked, expected) << "step " << step;
+        }
+    }
+    for (size_t k = 0; k < keys.size(); ++k) {
+        Table::Node* n = t.find(keys[k].c_str());
+        EXPECT_EQ(n != nullptr, modelHas(static_cast<int>(k)));
+        if (n) {
+            EXPECT_EQ(n->value, static_cast<int>(k));
+        }
+    }
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <lzo/lzo1x.h>
+#include <set>
 #include <string>
 #include <unistd.h>
 
@@ -361,4 +362,63 @@ TEST(PakCorrupt, NamesEndAtByte63) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(file->name().length(), 63u);
     EXPECT_EQ(readAll(file), "abc");
+}
+
+// A large directory whose file names repeat, inside one archive and against an earlier one,
+// near and far apart: the first entry of a file name wins, every other name is found, and
+// the walk holds each kept entry once.
+TEST(PakProvider, RepeatedFileNamesInALargeDirectoryKeepTheFirst) {
+    fixtures::TempDir dir;
+    std::vector<PakEntryInput> first, second;
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "n" + std::to_string(i) + ".txt";
+        // Folders differ, file names repeat: every seventh entry again right behind it, every
+        // eleventh again far later, under a backslash path as well.
+        first.push_back({"a/" + name, "a" + std::to_string(i), (i & 1) != 0, (i & 2) != 0});
+        if (i % 7 == 0) first.push_back({"b/" + name, "b" + std::to_string(i)});
+        if (i % 11 == 0) second.push_back({"c\\" + name, "c" + std::to_string(i)});
+    }
+    for (int i = 0; i < 600; i += 11) first.push_back({"d\\n" + std::to_string(i) + ".txt", "d"});
+    second.push_back({"only/second.txt", "second"});
+    ASSERT_TRUE(fixtures::writePak(dir.file("zz.pak"), first));  // sorts last: read first
+    ASSERT_TRUE(fixtures::writePak(dir.file("aa.pak"), second));
+    CCorvexPakProvider provider(EngineString(dir.path().c_str()));
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "n" + std::to_string(i) + ".txt";
+        SCOPED_TRACE(name);
+        fs::File* file = provider.open(name.c_str());
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::string(file->name().c_str()), "a/" + name);
+        EXPECT_EQ(readAll(file), "a" + std::to_string(i));
+    }
+    EXPECT_EQ(readAll(provider.open("second.txt")), "second");
+    std::set<fs::File*> walked;
+    for (fs::File* f = provider.first(); f; f = provider.next(f)) EXPECT_TRUE(walked.insert(f).second);
+    EXPECT_EQ(walked.size(), 601u);
+}
+
+// Compressed entries of different sizes opened at the same time, and one after another from
+// large to small: each keeps its own contents while the block buffer is shared.
+TEST(PakEntries, CompressedEntriesOpenTogetherKeepTheirContents) {
+    fixtures::TempDir dir;
+    const std::string big = fixtures::patternBytes(200000);
+    const std::string small = fixtures::patternBytes(3000).substr(1000);
+    const std::string noise = fixtures::noiseBytes(5000, 3);
+    ASSERT_TRUE(fixtures::writePak(dir.file("a.pak"), {{"big.bin", big, true, true},
+                                                       {"small.bin", small, true, false},
+                                                       {"noise.bin", noise, true, true}}));
+    CCorvexPakProvider provider(EngineString(dir.path().c_str()));
+    fs::File* files[] = {provider.open("big.bin"), provider.open("small.bin"), provider.open("noise.bin")};
+    const std::string* expected[] = {&big, &small, &noise};
+    for (fs::File* f : files) ASSERT_TRUE(f && f->open());
+    for (int round = 0; round < 2; ++round)
+        for (int k = 0; k < 3; ++k) {
+            SCOPED_TRACE(k);
+            std::string out(files[k]->size(), '\0');
+            ASSERT_TRUE(files[k]->seek(0));
+            ASSERT_TRUE(files[k]->read(out.data(), files[k]->size()));
+            EXPECT_EQ(out, *expected[k]);
+        }
+    for (fs::File* f : files) EXPECT_TRUE(f->close());
+    for (int k : {0, 1, 2, 1, 0}) EXPECT_EQ(readAll(files[k]), *expected[k]) << k;
 }
