@@ -65,8 +65,7 @@ TEST_F(MiniGameBaseTest, SkipRechargeFollowsTheDifficulty) {
     } rows[] = {{"no player", false, 0, 120.0f}, {"easy", true, 1, 120.0f}, {"hard", true, 2, 210.0f}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        TheMiniGameStandIns().hasPlayer = r.player;
-        TheMiniGameStandIns().difficulty = r.difficulty;
+        setPlayer(r.player, r.difficulty);
         startProbe();
         EXPECT_FLOAT_EQ(probe.skipDuration, r.seconds);
         EXPECT_TRUE(probe.skipButton->isDisabled());
@@ -95,10 +94,8 @@ TEST_F(MiniGameBaseTest, FinishEventIsNamedAfterTheViewAndSaysWhetherTheGameWasD
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        MiniGameStandIns& s = TheMiniGameStandIns();
-        s.hasScene = r.scene;
-        s.closeUpName.assign(r.closeUp);
-        s.locationName.assign(r.location);
+        if (r.scene) stage("scene02", r.location, r.closeUp);
+        else unstage();
         clearEvents();
         startProbe();
         waitOutSkip();
