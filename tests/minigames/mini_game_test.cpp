@@ -117,6 +117,30 @@ TEST_F(MiniGameBaseTest, FinishEventIsNamedAfterTheViewAndSaysWhetherTheGameWasD
     }
 }
 
+TEST_F(MiniGameBaseTest, SoundEventsAreNamedAfterTheSceneAndNeverCalledUnderACutName) {
+    const std::string longScene(31, 's');  // the longest scene name
+    struct Row {
+        const char* name;
+        const char* scene;  // null: no current scene
+        const char* suffix;
+        std::vector<std::string> events;
+    } rows[] = {
+        {"no scene", nullptr, "Move", {}},
+        {"no suffix", "scene02", nullptr, {"scene02_minigame10SoundEvent apple"}},
+        {"long scene, fits", longScene.c_str(), "Move", {longScene + "_minigame10SoundEventMove apple"}},
+        {"long scene, would be cut", longScene.c_str(), "ValidCombination", {}},
+    };
+    const ScriptArg arg = ScriptArg::String("apple");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.scene) stage(r.scene, "loc02");
+        else unstage();
+        clearEvents();
+        EXPECT_TRUE(probe.raiseSoundEvent(r.suffix, &arg, 1)) << "no scene switched";
+        EXPECT_EQ(events(), r.events);
+    }
+}
+
 TEST_F(MiniGameBaseTest, APressWhileTheHelpShowsHidesItAndNeverReachesTheBoard) {
     startProbe();
     EXPECT_FLOAT_EQ(probe.helpTimer, 4.5f);
