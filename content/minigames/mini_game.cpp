@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "content/minigames/mini_game_context.h"
 #include "content/minigames/mini_game_win_effect.h"
-#include "engine/core/report_error.h"
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/gui/text_ctrl.h"
@@ -16,6 +14,7 @@
 #include "engine/video/sprite.h"
 #include "engine/video/texture_atlas.h"
 #include "game/app/game_globals.h"
+#include "game/script/script_events.h"
 #include "game/script/script_system.h"
 #include "game/ui/game_localizer.h"
 
@@ -40,22 +39,6 @@ void setFlag(CCtrl* control, uint8_t flag, bool on) {
 
 int32_t pixels(float fraction, float size) {
     return static_cast<int32_t>(fraction * size);
-}
-
-// A cut name would call another script function, so a name that does not fit is
-// reported and nothing is called.
-__attribute__((format(printf, 4, 5)))
-void callFormatted(const char* operation, const ScriptArg* args, int count, const char* format, ...) {
-    char event[64];
-    va_list list;
-    va_start(list, format);
-    int n = std::vsnprintf(event, sizeof event, format, list);
-    va_end(list);
-    if (n < 0 || n >= static_cast<int>(sizeof event)) {
-        ReportError(operation, format, "the event name does not fit");
-        return;
-    }
-    CScriptSystem::Call(event, args, count);
 }
 
 }  // namespace
@@ -225,7 +208,7 @@ void MiniGame::finish() {
     const ScriptArg args[2] = {ScriptArg::Boolean(done), ScriptArg::String(name.c_str())};
     if (const char* scene = MiniGameSceneName()) {
         const char* view = MiniGameViewName();
-        callFormatted("nl::MiniGame::finish", args, 2, "%s_miniGameFinish", view ? view : scene);
+        RaiseViewEvent("%s_miniGameFinish", view ? view : scene, args, 2);
     } else {
         CScriptSystem::Call("miniGameFinish", args, 2);
     }
@@ -270,8 +253,7 @@ bool MiniGame::raiseSoundEvent(const char* suffix, const ScriptArg* args, int co
     const char* scene = MiniGameSceneName();
     if (!scene) return true;
     const uint32_t generation = GameGlobals::sceneGeneration;
-    callFormatted("nl::MiniGame::raiseSoundEvent", args, count, "%s_%sSoundEvent%s", scene, name.c_str(),
-                  suffix ? suffix : "");
+    RaiseTwoNameEvent("%s_%sSoundEvent%s", scene, name.c_str(), suffix, args, count);
     return GameGlobals::sceneGeneration == generation;
 }
 

@@ -19,3 +19,10 @@ const char* CurrentViewName();
 // name that does not fit (reported with the format and the view), or a failed call.
 bool RaiseViewEvent(const char* format, const char* viewName, const ScriptArg* args, int count,
                     size_t capacity = 64);
+
+// The same for a name formatted from two names and an ending, as "%s_%sSoundEvent%s" with
+// the scene's name, a game's name and the sound's ending (a null ending counts as empty).
+// False, with nothing called, for a null format or name, a name that does not fit
+// (reported with the format and the first name), or a failed call.
+bool RaiseTwoNameEvent(const char* format, const char* first, const char* second, const char* ending,
+                       const ScriptArg* args, int count, size_t capacity = 64);

@@ -33,7 +33,7 @@ imagebutton action rect=0.4,0.6,0.1,0.06 atlas=mg05_action frame=0
         }
         sounds = std::make_unique<CSoundManager>();
         GameGlobals::soundManager = sounds.get();
-        TheMiniGameStandIns().sceneName.assign("scene03");
+        stage("scene03", "loc02");
     }
     void TearDown() override {
         g.unload();

@@ -21,7 +21,7 @@ protected:
         std::vector<FrameSize> frames = {{640, 480}};
         for (int i = 1; i <= 17; ++i) frames.push_back({60, 80});
         addAtlas(files, "minigame08", frames);
-        TheMiniGameStandIns().sceneName.assign("scene04");
+        stage("scene04", "loc02");
     }
     void clickCard(int i) {
         const MemoryCard& c = *g.cards[i];

@@ -16,9 +16,8 @@ protected:
         for (int i = 0; i < 9; ++i) frames.push_back({90, 78});
         frames.push_back({94, 84});
         addAtlas(files, "minigame09", frames);
-        s().sceneName.assign("scene04");
+        stage("scene04", "loc02");
     }
-    static MiniGameStandIns& s() { return TheMiniGameStandIns(); }
     static POINT cellCentre(int c, int r) {
         const POINT at = nl::MiniGame09::cellPosition(c, r);
         return POINT{kBoardX + at.x + 46, kBoardY + at.y + 40};

@@ -22,7 +22,7 @@ protected:
         frames.push_back({200, 60});
         for (int i = 32; i <= 37; ++i) frames.push_back({54, 70});
         addAtlas(files, "minigame11", frames);
-        TheMiniGameStandIns().sceneName.assign("scene05");
+        stage("scene05", "loc02");
     }
     void pressZone(int zone) {
         moveTo(POINT{kBoardX + kZoneCentres[zone].x, kBoardY + kZoneCentres[zone].y});

@@ -27,7 +27,7 @@ protected:
         for (int i = 26; i <= 30; ++i) frames.push_back({40, 40});
         frames.push_back({500, 20});  // 31 progress bar
         addAtlas(files, "minigame12", frames);
-        TheMiniGameStandIns().sceneName.assign("scene05");
+        stage("scene05", "loc02");
         GameGlobals::cursor = &cursorObject;
     }
     void TearDown() override {

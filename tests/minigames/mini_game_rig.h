@@ -2,7 +2,8 @@
 // Set-up of the mini-game tests: the real device headless, the main window class over the
 // real port so clicks arrive as SDL events and leave as the mouse driver's queue, the
 // shared window "minigame.wnd" from a window source, atlases of distinctly coloured
-// frames, real Lua with a recorder of every script event, and the stand-in scene.
+// frames, real Lua with a recorder of every script event, and a real scene with a current
+// location (a close-up and a player profile when a test asks for them).
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
@@ -14,7 +15,6 @@
 
 #include "content/minigames/mini_game.h"
 #include "content/minigames/mini_game_win_effect.h"
-#include "content/minigames/not_yet_built.h"
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/platform/keyboard.h"
@@ -22,7 +22,12 @@
 #include "engine/platform/mouse.h"
 #include "game/app/game_globals.h"
 #include "game/app/game_wnd.h"
+#include "game/app/player_record.h"
 #include "game/script/script_system.h"
+#include "game/ui/game_cursor.h"
+#include "game/world/close_up.h"
+#include "game/world/location.h"
+#include "game/world/scene.h"
 #include "port/win32/sdl_bridge.h"
 #include "tests/fixtures/atlas_writer.h"
 #include "tests/fixtures/gl_test_window.h"
@@ -156,18 +161,40 @@ protected:
                     events[#events + 1] = line
                 end
             end}))"));
-        MiniGameStandIns& s = TheMiniGameStandIns();
-        s = MiniGameStandIns{};
-        s.hasScene = true;
-        s.sceneName.assign("scene02");
-        s.locationName.assign("loc02");
+        stage("scene02", "loc02");
+    }
+
+    // A fresh current scene of that name; a non-empty location name adds that location and
+    // makes it current, a non-empty close-up name adds that close-up and opens it.
+    void stage(const char* sceneName, const char* locationName, const char* closeUpName = "") {
+        GameGlobals::currentScene = nullptr;
+        scene = std::make_unique<nl::Scene>(sceneName);
+        if (*locationName) {
+            scene->addLocation(new nl::Location(locationName, scene.get()));
+            ASSERT_TRUE(scene->startLocation(locationName));
+        }
+        if (*closeUpName) {
+            scene->addLocation(new nl::CloseUP(closeUpName, scene.get()));
+            ASSERT_TRUE(scene->openCloseUp(closeUpName));
+        }
+        GameGlobals::currentScene = scene.get();
+    }
+    void unstage() {
+        GameGlobals::currentScene = nullptr;
+        scene.reset();
+    }
+    // The playing profile with that difficulty, or none.
+    void setPlayer(bool present, int32_t difficulty = kDifficultyNone) {
+        player.difficulty = difficulty;
+        GameGlobals::currentPlayer = present ? &player : nullptr;
     }
 
     void TearDown() override {
         CScriptSystem::Close();
         delete GameGlobals::miniGameWindow;
         GameGlobals::miniGameWindow = nullptr;
-        TheMiniGameStandIns() = MiniGameStandIns{};
+        GameGlobals::currentPlayer = nullptr;
+        unstage();
         delete input;
         zephra::input::mouse::reset();
         // Fonts are shared for the process; their textures go with this test's device.
@@ -212,6 +239,11 @@ protected:
         if (game && !game->finished) game->update(dt);
         zephra::input::mouse::endFrame(dt);
         zephra::input::keyboard::endFrame();
+        followPointer();
+    }
+    // The game's frame moves the game cursor onto the pointer once the input frame ended.
+    static void followPointer() {
+        if (GameGlobals::cursor) GameGlobals::cursor->setPosition(zephra::input::mouse::getPosition());
     }
     void frames(int n, float dt = 0.02f) {
         for (int i = 0; i < n; ++i) frame(dt);
@@ -255,6 +287,7 @@ protected:
     // Starts the game as the scene does, with no input left from the set-up.
     void begin(nl::MiniGame& g) {
         game = &g;
+        followPointer();  // a game cursor set up by the test has followed the pointer all along
         g.load();
         g.start();
         // A first press dismisses the help; the board starts to take clicks after it.
@@ -305,6 +338,8 @@ protected:
     fixtures::RegisteredFiles files;
     CGameWnd* input = nullptr;
     nl::MiniGame* game = nullptr;
+    std::unique_ptr<nl::Scene> scene;
+    PlayerRecord player;
     POINT cursor{0, 0};
     bool held = false;
 };

@@ -65,8 +65,7 @@ TEST_F(MiniGameBaseTest, SkipRechargeFollowsTheDifficulty) {
     } rows[] = {{"no player", false, 0, 120.0f}, {"easy", true, 1, 120.0f}, {"hard", true, 2, 210.0f}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        TheMiniGameStandIns().hasPlayer = r.player;
-        TheMiniGameStandIns().difficulty = r.difficulty;
+        setPlayer(r.player, r.difficulty);
         startProbe();
         EXPECT_FLOAT_EQ(probe.skipDuration, r.seconds);
         EXPECT_TRUE(probe.skipButton->isDisabled());
@@ -95,10 +94,8 @@ TEST_F(MiniGameBaseTest, FinishEventIsNamedAfterTheViewAndSaysWhetherTheGameWasD
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
-        MiniGameStandIns& s = TheMiniGameStandIns();
-        s.hasScene = r.scene;
-        s.closeUpName.assign(r.closeUp);
-        s.locationName.assign(r.location);
+        if (r.scene) stage("scene02", r.location, r.closeUp);
+        else unstage();
         clearEvents();
         startProbe();
         waitOutSkip();
@@ -117,6 +114,30 @@ TEST_F(MiniGameBaseTest, FinishEventIsNamedAfterTheViewAndSaysWhetherTheGameWasD
         EXPECT_TRUE(probe.finished);
         EXPECT_EQ(events(), std::vector<std::string>{r.event});
         probe.solveNow = false;
+    }
+}
+
+TEST_F(MiniGameBaseTest, SoundEventsAreNamedAfterTheSceneAndNeverCalledUnderACutName) {
+    const std::string longScene(31, 's');  // the longest scene name
+    struct Row {
+        const char* name;
+        const char* scene;  // null: no current scene
+        const char* suffix;
+        std::vector<std::string> events;
+    } rows[] = {
+        {"no scene", nullptr, "Move", {}},
+        {"no suffix", "scene02", nullptr, {"scene02_minigame10SoundEvent apple"}},
+        {"long scene, fits", longScene.c_str(), "Move", {longScene + "_minigame10SoundEventMove apple"}},
+        {"long scene, would be cut", longScene.c_str(), "ValidCombination", {}},
+    };
+    const ScriptArg arg = ScriptArg::String("apple");
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        if (r.scene) stage(r.scene, "loc02");
+        else unstage();
+        clearEvents();
+        EXPECT_TRUE(probe.raiseSoundEvent(r.suffix, &arg, 1)) << "no scene switched";
+        EXPECT_EQ(events(), r.events);
     }
 }
 

@@ -6,7 +6,6 @@
 #include "content/minigames/mini_game01.h"
 #include "content/minigames/mini_game02.h"
 #include "content/minigames/mini_game13.h"
-#include "content/minigames/not_yet_built.h"
 #include "engine/filesystem/file.h"
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
