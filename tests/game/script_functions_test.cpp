@@ -2,14 +2,21 @@
 // shared argument rules and the inventory functions over the real model.
 #include <lua.hpp>
 
+#include <cmath>
 #include <sstream>
 
+#include "content/story/story_mini_games.h"
+#include "engine/gui/gui_window.h"
+#include "engine/gui/image_ctrl.h"
+#include "engine/gui/text_ctrl.h"
 #include "engine/sound/sound_instance.h"
 #include "engine/sound/sound_manager.h"
 #include "game/app/script_functions.h"
 #include "game/ui/dialog_system.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory_item_view.h"
+#include "game/ui/game_localizer.h"
+#include "tests/fixtures/window_file_writer.h"
 #include "tests/game/script_functions_fixture.h"
 
 namespace scripttest {
@@ -332,6 +339,104 @@ TEST_F(ScriptFunctionsTest, WithoutASceneTheSceneFunctionsGiveNothing) {
                              "HiddenObjectsIsActiveOnLocation('room')", "ActorIsVisible('guide')"})
         EXPECT_EQ(eval(call), "0:") << call;
     EXPECT_EQ(reports(), std::vector<std::string>{});
+}
+
+// scene00's own tutorial panel and arrow, moved, filled and hidden from the scripts.
+TEST_F(ScriptFunctionsTest, TheTutorialCallsMoveFillAndHideTheFirstScenesPanel) {
+    struct Row {
+        const char* script;
+        bool panelHidden;
+        float panelX, panelY;  // fractions of the screen
+        const char* text;      // the key whose localized text the panel shows
+        int arrowX, arrowY;
+        float arrowRotation;
+        uint32_t arrowFlags;
+        uint32_t arrowMode;
+    };
+    const float half = 0.5f, pi = std::atan2(0.0f, -1.0f);
+    const Row rows[] = {
+        // Without the two points the arrow stays where it was, faded out.
+        {"TutorialShow('first', 512, 384)", false, half, half, "first", 0, 0, 0.0f, 0u, EffectSprite::kDisappear},
+        {"TutorialShow('first', 512.9, '384', 1, 2, 3)", false, half, half, "first", 0, 0, 0.0f, 0u,
+         EffectSprite::kDisappear},
+        {"TutorialShow('first', 'x', 384)", false, 0.0f, half, "first", 0, 0, 0.0f, 0u, EffectSprite::kDisappear},
+        // The arrow starts at the first point and points to the second, flipped when it points back.
+        {"TutorialShow('second', 256, 192, 300.8, 200, 100, 200)", false, 0.25f, 0.25f, "second", 300, 200, pi,
+         zephra::video::kSpriteFlipY, EffectSprite::kAppear},
+        {"TutorialShow('second', 256, 192, 10, 20, 10, 90)", false, 0.25f, 0.25f, "second", 10, 20, pi / 2, 0u,
+         EffectSprite::kAppear},
+        // Two equal points give no direction, and no division by zero.
+        {"TutorialShow('second', 256, 192, 5, 5, 5, 5)", false, 0.25f, 0.25f, "second", 5, 5, 0.0f, 0u,
+         EffectSprite::kAppear},
+        {"TutorialShow('third', 512, 384, 40, 50, 0, 50) TutorialHide()", true, half, half, "third", 40, 50, pi,
+         zephra::video::kSpriteFlipY, EffectSprite::kDisappear},
+        {"TutorialShow('third', 512, 384) TutorialHide() TutorialShow('fourth', 256, 192)", false, 0.25f, 0.25f,
+         "fourth", 0, 0, 0.0f, 0u, EffectSprite::kDisappear},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        fixtures::WindowFileWriter window;
+        window.image({"small", "", 0.1f, 0.1f, 0.3f, 0.1f}, {});
+        window.text({"small_text", "small", 0.0f, 0.0f, 1.0f, 1.0f}, {});
+        files->add("nl_tutorial.wnd", window.bytes());
+        startScene();
+        auto* tutorial = dynamic_cast<nl::Scene00*>(scene);
+        ASSERT_NE(tutorial, nullptr);
+        ASSERT_NE(tutorial->tutorialWindow, nullptr);
+        ASSERT_NE(tutorial->arrow, nullptr);
+        CCtrl* panel = tutorial->tutorialWindow->findControl("small");
+        auto* text = dynamic_cast<CTextCtrl*>(tutorial->tutorialWindow->findControl("small_text"));
+        ASSERT_NE(panel, nullptr);
+        ASSERT_NE(text, nullptr);
+        ASSERT_TRUE(run(row.script));
+        EXPECT_EQ(panel->isHidden(), row.panelHidden);
+        EXPECT_FLOAT_EQ(panel->getAbsolutePosition().x, row.panelX);
+        EXPECT_FLOAT_EQ(panel->getAbsolutePosition().y, row.panelY);
+        EXPECT_EQ(std::u16string(text->getText()), std::u16string(CGameLocalizer::Localize(row.text)));
+        EXPECT_EQ(tutorial->arrow->x, row.arrowX);
+        EXPECT_EQ(tutorial->arrow->y, row.arrowY);
+        EXPECT_FLOAT_EQ(tutorial->arrow->rotation, row.arrowRotation);
+        EXPECT_EQ(tutorial->arrow->flags, row.arrowFlags);
+        EXPECT_EQ(tutorial->arrow->effectMode, row.arrowMode);
+        restart();
+    }
+}
+
+// scene00's real mini-game, and a second real one beside it: a start by name makes one
+// current, and while it runs no other start takes its place.
+TEST_F(ScriptFunctionsTest, StartMiniGameMakesTheNamedGameCurrentUnlessOneRuns) {
+    struct Row {
+        const char* script;
+        const char* current;  // nullptr: none
+    };
+    const Row rows[] = {
+        {"StartMiniGame('minigame14')", "minigame14"},
+        {"StartMiniGame('minigame01')", "minigame01"},
+        {"StartMiniGame('minigame14') StartMiniGame('minigame01')", "minigame14"},
+        {"StartMiniGame('minigame01') StartMiniGame('minigame14')", "minigame01"},
+        {"StartMiniGame('puzzle')", nullptr},
+        {"StartMiniGame('MiniGame14')", nullptr},
+        {"StartMiniGame('puzzle') StartMiniGame('minigame14')", "minigame14"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        startScene();
+        ASSERT_EQ(scene->currentMiniGame, nullptr);
+        nl::MiniGame* second = nl::NewMiniGame01();
+        ASSERT_TRUE(scene->addMiniGame(second));
+        second->load();
+        ASSERT_TRUE(run(row.script));
+        nl::MiniGame* current = GameGlobals::currentScene->currentMiniGame;
+        if (!row.current) {
+            EXPECT_EQ(current, nullptr);
+            EXPECT_EQ(scene->miniGameState, 0u);
+        } else {
+            ASSERT_NE(current, nullptr);
+            EXPECT_STREQ(current->name.c_str(), row.current);
+            EXPECT_EQ(scene->miniGameState, 1u);
+        }
+        restart();
+    }
 }
 
 }  // namespace

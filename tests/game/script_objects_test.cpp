@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "engine/particles/particle_emitter.h"
+#include "engine/scene3d/mesh_instance.h"
+#include "engine/scene3d/skeleton.h"
 #include "game/ui/inventory_item_view.h"
 #include "tests/game/script_functions_fixture.h"
 
@@ -385,6 +387,90 @@ TEST_F(ScriptFunctionsTest, AnEventThatLeavesTheSceneEndsTheCallThatRaisedIt) {
         game->clearEvents();
         EXPECT_TRUE(run(row.call));
         EXPECT_EQ(game->events(), row.events);
+        restart();
+    }
+}
+
+// An emitter tied to a bone of the guide stands where that bone is in the world after the
+// view's next update, and goes on following it when the guide moves; a bone the guide's
+// skeleton lacks leaves the emitter where it stood.
+TEST_F(ScriptFunctionsTest, AnAttachedEmitterFollowsTheGuidesBone) {
+    struct Row {
+        const char* attach;
+        bool follows;
+        uint32_t bone;
+    };
+    const Row rows[] = {
+        {"ParticleEmmiterAttache('spark.emt', 'guide', 1)", true, 1},
+        {"ParticleEmmiterAttache('spark.emt', 'guide', '0', 'more')", true, 0},
+        {"ParticleEmmiterAttache('spark.emt', 'guide', 2)", false, 0},
+        {"ParticleEmmiterAttache('spark.emt', 'guide', -1)", false, 0},
+        {"ParticleEmmiterAttache('spark.emt', 'guide')", false, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.attach);
+        startScene();
+        CParticleEmitter* spark = room->findParticleEmitter("spark.emt");
+        ASSERT_NE(spark, nullptr);
+        ASSERT_NE(guide->meshInstance(), nullptr);
+        Skeleton* skeleton = guide->meshInstance()->skeleton();
+        ASSERT_NE(skeleton, nullptr);
+        const Vec3 before = spark->position();
+        ASSERT_TRUE(run(row.attach));
+        for (const char* place : {"ActorSetPosition('guide', 10, 20, 30)", "ActorSetPosition('guide', -4, 0, 7)"}) {
+            SCOPED_TRACE(place);
+            ASSERT_TRUE(run(place));
+            game->tick();
+            if (!row.follows) {
+                EXPECT_EQ(spark->position().x, before.x);
+                EXPECT_EQ(spark->position().y, before.y);
+                EXPECT_EQ(spark->position().z, before.z);
+                continue;
+            }
+            // The bone's own place in the actor, carried by the actor's world matrix: the
+            // forearm starts one unit along x from the upper arm.
+            const Mat4& local = skeleton->bone(row.bone).world;
+            const Vec3 expected =
+                Vec3TransformCoord(Vec3{local(3, 0), local(3, 1), local(3, 2)}, guide->world);
+            EXPECT_NEAR(spark->position().x, expected.x, 1e-4f);
+            EXPECT_NEAR(spark->position().y, expected.y, 1e-4f);
+            EXPECT_NEAR(spark->position().z, expected.z, 1e-4f);
+            EXPECT_NEAR(spark->position().x - guide->world.m[12], row.bone == 1 ? 1.0f : 0.0f, 1e-4f);
+        }
+        restart();
+    }
+}
+
+// The guide's visibility belongs to the view it is set in: the room and the hall each keep
+// their own byte, and an open close-up takes the call rather than the location behind it.
+TEST_F(ScriptFunctionsTest, ActorVisibleSetsTheGuideInTheViewOnly) {
+    struct Row {
+        const char* script;
+        uint8_t inRoom, inHall;
+    };
+    const Row rows[] = {
+        {"ActorVisible('guide', true)", 1, 0},
+        {"ActorVisible('guide', true) StartLocation('hall')", 1, 0},
+        {"StartLocation('hall') ActorVisible('guide', true)", 0, 1},
+        {"ActorVisible('guide', true) StartLocation('hall') ActorVisible('guide', true) StartLocation('room') "
+         "ActorVisible('guide', false)",
+         0, 1},
+        {"OpenCloseUp('hall') ActorVisible('guide', true)", 0, 1},
+        {"OpenCloseUp('hall') ActorVisible('guide', true) HideCloseUp() ActorVisible('guide', true) "
+         "ActorVisible('guide', 1)",
+         1, 1},
+        {"ActorVisible('guide', true) ActorVisible('guide', nil)", 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.script);
+        startScene();
+        const int slot = scene->actorIndex(guide);
+        ASSERT_GE(slot, 0);
+        ASSERT_TRUE(run(row.script));
+        EXPECT_EQ(room->actorVisible[slot], row.inRoom);
+        EXPECT_EQ(hall->actorVisible[slot], row.inHall);
+        // The view's byte, not the actor's own flag.
+        EXPECT_EQ(eval("ActorIsVisible('guide')"), guide->visible ? "1:true" : "1:false");
         restart();
     }
 }
