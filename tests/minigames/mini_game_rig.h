@@ -33,6 +33,7 @@
 #include "tests/fixtures/gl_test_window.h"
 #include "tests/fixtures/image_writers.h"
 #include "tests/fixtures/window_source.h"
+#include "tests/fixtures/script_lists.h"
 #include "tests/render/golden_png.h"
 #include "tests/render/render_fixture.h"
 
@@ -296,19 +297,7 @@ protected:
         release();
     }
 
-    std::vector<std::string> events() const {
-        std::vector<std::string> out;
-        lua_State* L = CScriptSystem::State();
-        lua_getglobal(L, "events");
-        const int n = static_cast<int>(lua_objlen(L, -1));
-        for (int i = 1; i <= n; ++i) {
-            lua_rawgeti(L, -1, i);
-            out.push_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        return out;
-    }
+    std::vector<std::string> events() const { return fixtures::ScriptStringList("events"); }
     void clearEvents() { CScriptSystem::RunBuffer("events = {}"); }
     bool sawEvent(const std::string& line) const {
         for (const std::string& e : events())

@@ -26,6 +26,7 @@
 #include "tests/fixtures/strings_csv_writer.h"
 #include "tests/fixtures/window_file_writer.h"
 #include "tests/fixtures/window_source.h"
+#include "tests/fixtures/script_lists.h"
 #include "tests/render/font_fixture.h"
 #include "tests/render/render_fixture.h"
 
@@ -195,22 +196,7 @@ protected:
         message(WM_LBUTTONUP);
     }
 
-    std::vector<std::string> events() {
-        std::vector<std::string> out;
-        lua_State* L = CScriptSystem::State();
-        lua_getglobal(L, "events");
-        for (int i = 1;; ++i) {
-            lua_rawgeti(L, -1, i);
-            if (lua_isnil(L, -1)) {
-                lua_pop(L, 1);
-                break;
-            }
-            out.push_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        return out;
-    }
+    std::vector<std::string> events() { return fixtures::ScriptStringList("events"); }
 
     PanelItemEntry* entryOf(const char* name) {
         const int32_t item = static_cast<int32_t>(model->findItem(name));

@@ -18,6 +18,7 @@
 #include "game/world/scene.h"
 #include "tests/fixtures/actor_writer.h"
 #include "tests/fixtures/mesh_writer.h"
+#include "tests/fixtures/script_lists.h"
 #include "tests/world/world_test_support.h"
 
 namespace worldtest {
@@ -75,22 +76,7 @@ protected:
         GameGlobals::miniCloseUpWindow = nullptr;
     }
 
-    std::vector<std::string> events() {
-        std::vector<std::string> out;
-        lua_State* L = CScriptSystem::State();
-        lua_getglobal(L, "events");
-        for (int i = 1;; ++i) {
-            lua_rawgeti(L, -1, i);
-            if (lua_isnil(L, -1)) {
-                lua_pop(L, 1);
-                break;
-            }
-            out.emplace_back(lua_tostring(L, -1));
-            lua_pop(L, 1);
-        }
-        lua_pop(L, 1);
-        return out;
-    }
+    std::vector<std::string> events() { return fixtures::ScriptStringList("events"); }
     void clearEvents() { ASSERT_TRUE(CScriptSystem::RunBuffer("events = {}")); }
     void run(const std::string& lua) { ASSERT_TRUE(CScriptSystem::RunBuffer(lua.c_str())) << lua; }
 
