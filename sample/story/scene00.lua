@@ -2,6 +2,11 @@
 -- comes later.
 QuietEvents({ "scene00", "loc00", "cutscene_tunnel", "victor", "dreamtunell_out" })
 
+function scene00_init()
+  QuestRegister("bQuest00_tutor_mb")
+  QuestRegister("bQuest00_tutor")
+end
+
 function scene00_start()
   if StartLocation then StartLocation("loc00") end
 end
