@@ -42,7 +42,10 @@ function cutscene04_init()
   cutscene04_step = 0
 end
 
-function cutscene04_start()
+-- A continued game starts the cut-scene again with its view once the profile is restored:
+-- the cut-scene simply goes on.
+function cutscene04_start(view)
+  if view ~= nil then return end
   cutscene04_step = 0
   MusicPlay("cutscene04_tunnel.ogg", 0.5, true)
   cutscene04_show("cutscene4")

@@ -2,18 +2,22 @@
 -- 06); the deer's sign under it opens the path to her clearing.
 function loc08_start()
   ActorVisible("guide_08", true)
-  if not QuestGetState("bQuest03_glade") then
-    QuestSetState("bQuest03_glade", true)
-    InventoryRemoveGameTask("scene03_goal_glade")
-    InventoryAddGameTask("scene03_goal_stone")
-    StartDialog("scene03_loc08_guide_01")
-  end
   local cleaned = QuestGetState("bQuest03_stone")
   ActiveObjectActivate("stump", true)
   ActiveObjectActivate("mossy_stone", not cleaned)
   ActiveObjectActivate("path_loc09", cleaned)
   ActiveObjectActivate("back_loc07", true)
   if not cleaned then OverlaySpriteDisappear("stone_sign", 0.001) end
+  DelayedCall(0.5, "loc08_begin")
+end
+
+-- The first arrival, once a continued game's quests are restored.
+function loc08_begin()
+  if QuestGetState("bQuest03_glade") or GetCurrentLocation() ~= "loc08" then return end
+  QuestSetState("bQuest03_glade", true)
+  InventoryRemoveGameTask("scene03_goal_glade")
+  InventoryAddGameTask("scene03_goal_stone")
+  StartDialog("scene03_loc08_guide_01")
 end
 
 function loc08_activeObjectClick(name)

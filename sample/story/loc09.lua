@@ -3,18 +3,22 @@
 -- then gives a moon drop, a piece of the dream, and opens the way on.
 function loc09_start()
   ActorVisible("spirit_of_deer", true)
-  if not QuestGetState("bQuest03_clearing") then
-    QuestSetState("bQuest03_clearing", true)
-    InventoryRemoveGameTask("scene03_goal_deer")
-    InventoryAddTask("antler")
-    InventoryAddGameTask("scene03_goal_antler")
-    StartDialog("scene03_loc09_guide_01")
-  end
   local awake = QuestGetState("bQuest03_awake")
   ActiveObjectActivate("bush", InventoryItemCountIn("antler") == 0 and not QuestGetState("bQuest03_antler"))
   ActiveObjectActivate("altar", not awake)
   ActiveObjectActivate("deer", awake and not QuestGetState("bQuest03_song"))
   ActiveObjectActivate("back_loc08", true)
+  DelayedCall(0.5, "loc09_begin")
+end
+
+-- The first arrival, once a continued game's quests are restored.
+function loc09_begin()
+  if QuestGetState("bQuest03_clearing") or GetCurrentLocation() ~= "loc09" then return end
+  QuestSetState("bQuest03_clearing", true)
+  InventoryRemoveGameTask("scene03_goal_deer")
+  InventoryAddTask("antler")
+  InventoryAddGameTask("scene03_goal_antler")
+  StartDialog("scene03_loc09_guide_01")
 end
 
 function loc09_activeObjectClick(name)

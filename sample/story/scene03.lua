@@ -23,16 +23,20 @@ function scene03_init()
   for _, quest in ipairs(scene03_quests) do QuestRegister(quest) end
 end
 
-function scene03_start()
-  MusicPlay("scene03_forest.ogg", 0.6, true)
-  -- The hint is ready from the start: the forest is new to the player.
-  HintTimerFull()
-  if QuestGetState("bQuest03_clearing") then
-    StartLocation("loc09")
-  elseif QuestGetState("bQuest03_glade") then
-    StartLocation("loc08")
+-- A fresh start comes without a view; a saved game continued comes again with its view once
+-- the profile is restored, and the game drops the calls delayed before that.
+function scene03_start(view)
+  if view == nil then
+    MusicPlay("scene03_forest.ogg", 0.6, true)
+    if QuestGetState("bQuest03_clearing") then
+      StartLocation("loc09")
+    elseif QuestGetState("bQuest03_glade") then
+      StartLocation("loc08")
+    else
+      StartLocation("loc07")
+    end
   else
-    StartLocation("loc07")
+    StartLocation(view)
   end
 end
 
