@@ -62,10 +62,7 @@ std::vector<std::string> Goals() {
     return player.clickThroughDialog();
 }
 
-// Off for now: the voices of the glade's lines ("scene03_loc08_guide_01.ogg" and
-// "scene03_loc08_guide_02.ogg") end in the frame they start, while the forest edge's voices
-// of the same kind play, so the glade's first line is over before anyone can read it.
-TEST(Scene03Playthrough, DISABLED_TheForestToTheDeersSongAndOnToCutscene04) {
+TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
     const std::string home = StoryPlayer::freshSaveHome("scene03");
     ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "scene03"));
     StoryPlayer player(home);
