@@ -1,7 +1,45 @@
--- The sample scene04: it loads its views and shows the first one; the story through them
--- comes later.
+-- scene04, the fairground: the gate keeper's three things (loc10), Eric and the broken
+-- carousel with the card booth (loc11), and the rainy lane whose chest holds the amulet
+-- (loc12 and its close-up). The views' own scripts answer their clicks; this one keeps the
+-- scene's progress in quests, so a saved game comes back where it stood.
 QuietEvents({ "scene04", "loc10", "loc11", "loc12", "loc12_closeup", "guide_10", "guide_11", "eric_11", "carousel_11", "carousel_broken_11", "kacheli_11" })
 
-function scene04_start()
-  if StartLocation then StartLocation("loc10") end
+scene04_quests = { "q04_met_guide", "q04_gate_open", "q04_met_eric", "q04_carousel_fixed", "q04_cards_won",
+  "q04_in_rain", "q04_lock_open", "q04_amulet_found" }
+
+function scene04_init()
+  for _, quest in ipairs(scene04_quests) do QuestRegister(quest) end
 end
+
+function scene04_start()
+  MusicPlay("scene04_music.ogg", 0.6, true)
+  if not QuestGetState("q04_met_guide") then
+    InventoryAddTask("ticket")
+    InventoryAddTask("ribbon")
+    InventoryAddTask("horn")
+    InventoryAddGameTask("scene04_goal_gate")
+  end
+  if QuestGetState("q04_in_rain") then StartLocation("loc12")
+  elseif QuestGetState("q04_gate_open") then StartLocation("loc11")
+  else StartLocation("loc10") end
+end
+
+-- True once every named item has landed in the panel.
+function scene04_haveAll(items)
+  for _, item in ipairs(items) do
+    if InventoryItemCountIn(item) < 1 then return false end
+  end
+  return true
+end
+
+-- A click beside everything counts towards the misclick penalty.
+function scene04_missed()
+  IncrementPinaltie()
+end
+
+-- The mini-games' sounds.
+function scene04_minigame07SoundEvent() SoundPlay("scene04_snap.ogg") end
+function scene04_minigame08SoundEventRotate() SoundPlay("scene04_card.ogg") end
+function scene04_minigame08SoundEventHide() SoundPlay("scene04_pair.ogg") end
+function scene04_minigame09SoundEventSelect() SoundPlay("scene04_card.ogg") end
+function scene04_minigame09SoundEventMove() SoundPlay("scene04_snap.ogg") end
