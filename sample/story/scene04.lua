@@ -24,10 +24,11 @@ function scene04_start()
   else StartLocation("loc10") end
 end
 
--- True once every named item has landed in the panel.
+-- True once every named item has landed in the panel (an icon still flying does not count,
+-- so the last landing is the one that answers).
 function scene04_haveAll(items)
   for _, item in ipairs(items) do
-    if InventoryItemCountIn(item) < 1 then return false end
+    if not InventoryIsItemIn(item) then return false end
   end
   return true
 end
@@ -43,3 +44,30 @@ function scene04_minigame08SoundEventRotate() SoundPlay("scene04_card.ogg") end
 function scene04_minigame08SoundEventHide() SoundPlay("scene04_pair.ogg") end
 function scene04_minigame09SoundEventSelect() SoundPlay("scene04_card.ogg") end
 function scene04_minigame09SoundEventMove() SoundPlay("scene04_snap.ogg") end
+
+-- The hint points at a wanted hidden object of the view, if one is still there to find.
+function scene04_hint()
+  for t = 0, InventoryGetTasksCount() - 1 do
+    local item = InventoryGetTaskByIndex(t)
+    for i = 0, HiddenObjectsByAliasCount(item) - 1 do
+      local name = HiddenObjectsGetNameByAliasIndex(item, i)
+      local x, y = HiddenObjectGetPosition(name)
+      if x and HiddenObjectIsVisible(name) then
+        HintShow(x, y)
+        return true
+      end
+    end
+  end
+  return false
+end
+
+-- The hint button is one global for every scene: scene04 answers it while it is current and
+-- hands it on otherwise.
+scene04_otherHelp = scene04_otherHelp or onHelpClick
+function onHelpClick()
+  if GetCurrentScene() == "scene04" then
+    if scene04_hint() then HintTimerReset() end
+  elseif scene04_otherHelp then
+    scene04_otherHelp()
+  end
+end
