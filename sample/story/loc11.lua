@@ -17,7 +17,7 @@ function loc11_start()
   ActiveObjectActivate("path_11", QuestGetState("q04_cards_won"))
   if not QuestGetState("q04_met_eric") then
     QuestSetState("q04_met_eric", true)
-    InventoryAddGameTask("scene04_goal_carousel")
+    scene04_goal("scene04_goal_carousel")
     StartDialog("scene04_eric_01")
   end
 end

@@ -3,10 +3,10 @@
 -- Once the amulet is out, the guide sends Maya on.
 function loc12_start()
   ParticleEmmiterStart("loc12_rain.emt", true, 2)
-  SoundPlay("scene04_rain.ogg", 0.5)
+  scene04_sound("scene04_rain.ogg", 0.5)
   ActiveObjectActivate("chest_12", true)
   if InventoryItemCountIn("umbrella") < 1 and InventoryGetTasksCount() == 0 then
-    InventoryAddTask("umbrella")
+    scene04_want("umbrella")
     HintTimerFull()
     StartDialog("scene04_maya_rain")
   end

@@ -12,16 +12,29 @@ function scene04_init()
 end
 
 function scene04_start()
+  MusicStop("scene04_music.ogg")
   MusicPlay("scene04_music.ogg", 0.6, true)
-  if not QuestGetState("q04_met_guide") then
-    InventoryAddTask("ticket")
-    InventoryAddTask("ribbon")
-    InventoryAddTask("horn")
-    InventoryAddGameTask("scene04_goal_gate")
+  if not QuestGetState("q04_gate_open") then
+    for _, item in ipairs({ "ticket", "ribbon", "horn" }) do scene04_want(item) end
+    scene04_goal("scene04_goal_gate")
   end
   if QuestGetState("q04_in_rain") then StartLocation("loc12")
   elseif QuestGetState("q04_gate_open") then StartLocation("loc11")
   else StartLocation("loc10") end
+end
+
+-- A continued game raises the start twice (before and after its progress is restored), so
+-- what the start asks for is asked only when it is not asked for yet.
+function scene04_want(item)
+  for t = 0, InventoryGetTasksCount() - 1 do
+    if InventoryGetTaskByIndex(t) == item then return end
+  end
+  if InventoryItemCountIn(item) == 0 then InventoryAddTask(item) end
+end
+
+function scene04_goal(key)
+  InventoryRemoveGameTask(key)
+  InventoryAddGameTask(key)
 end
 
 -- True once every named item has landed in the panel (an icon still flying does not count,
@@ -38,12 +51,19 @@ function scene04_missed()
   IncrementPinaltie()
 end
 
+-- A sound played anew: a streamed sound has one instance, so one still sounding is stopped
+-- first.
+function scene04_sound(file, volume)
+  SoundStop(file)
+  SoundPlay(file, volume or 1.0)
+end
+
 -- The mini-games' sounds.
-function scene04_minigame07SoundEvent() SoundPlay("scene04_snap.ogg") end
-function scene04_minigame08SoundEventRotate() SoundPlay("scene04_card.ogg") end
-function scene04_minigame08SoundEventHide() SoundPlay("scene04_pair.ogg") end
-function scene04_minigame09SoundEventSelect() SoundPlay("scene04_card.ogg") end
-function scene04_minigame09SoundEventMove() SoundPlay("scene04_snap.ogg") end
+function scene04_minigame07SoundEvent() scene04_sound("scene04_snap.ogg") end
+function scene04_minigame08SoundEventRotate() scene04_sound("scene04_card.ogg") end
+function scene04_minigame08SoundEventHide() scene04_sound("scene04_pair.ogg") end
+function scene04_minigame09SoundEventSelect() scene04_sound("scene04_card.ogg") end
+function scene04_minigame09SoundEventMove() scene04_sound("scene04_snap.ogg") end
 
 -- The hint points at a wanted hidden object of the view, if one is still there to find.
 function scene04_hint()

@@ -47,6 +47,11 @@ TEST(Scene04Playthrough, TheFairgroundToTheAmulet) {
 
     // The gate: the guide's greeting, then the keeper's three things and the loose gear.
     ASSERT_TRUE(player.clickThroughDialog());
+    for (const char* item : {"ticket", "ribbon", "horn"}) {
+        const InventorySlot* slot = GameGlobals::inventory->findSlot(item);
+        ASSERT_NE(slot, nullptr) << item;
+        EXPECT_EQ(slot->needed, 1) << item << " is asked for once";
+    }
     for (const char* find : {"ticket_10", "ribbon_10", "gear_10"}) ASSERT_TRUE(player.clickHiddenObject(find));
     ASSERT_TRUE(player.tickUntil([] { return ItemCount("gear") == 1; }, 5.0f)) << "the gear is not in the panel";
     player.savePicture(StoryPlayer::picturePath("scene04.png"));
