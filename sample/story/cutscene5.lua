@@ -1,2 +1,6 @@
--- The sample view "cutscene5" has no events of its own yet.
-cutscene5_loaded = true
+-- cutscene5: Maya and Eric by the mended carousel.
+function cutscene5_start()
+  ActorVisible("maya_cut4", true)
+  ActorVisible("eric", true)
+  ActorPlayAnimation("eric", "talk")
+end

@@ -1,2 +1,4 @@
--- The sample view "cutscene5_2" has no events of its own yet.
-cutscene5_2_loaded = true
+-- cutscene5_2: Maya hears Victor from the lake; he is not there yet, only his voice.
+function cutscene5_2_start()
+  ActorVisible("maya", true)
+end

@@ -1,0 +1,102 @@
+// The fairground (scene04) from a profile saved at its start: the gate keeper's three finds,
+// Eric's carousel mended with the gear, the card booth, the rainy lane with its hint and
+// the chest's close-up and hex lock; the amulet's cut-scene starts at the end.
+#include <gtest/gtest.h>
+
+#include "game/app/game_globals.h"
+#include "game/app/player_record.h"
+#include "game/ui/hint_display.h"
+#include "game/ui/inventory.h"
+#include "game/ui/inventory_presenter.h"
+#include "game/world/actor.h"
+#include "game/world/location.h"
+#include "game/world/scene.h"
+#include "tests/fixtures/story_player.h"
+#include "tests/playthrough/solve_mini_game07.h"
+#include "tests/playthrough/solve_mini_game08.h"
+#include "tests/playthrough/solve_mini_game09.h"
+
+namespace {
+
+using fixtures::StoryPlayer;
+
+bool QuestDone(const char* quest) {
+    nl::Scene* scene = GameGlobals::currentScene;
+    return scene && scene->getQuestState(quest);
+}
+
+int ItemCount(const char* item) {
+    const InventorySlot* slot = GameGlobals::inventory ? GameGlobals::inventory->findSlot(item) : nullptr;
+    return slot ? slot->count : 0;
+}
+
+// No found item's icon is still flying to the panel (active objects wait for it).
+bool ItemsLanded() {
+    return GameGlobals::inventoryPresenter && !GameGlobals::inventoryPresenter->isItemArriving();
+}
+
+TEST(Scene04Playthrough, TheFairgroundToTheAmulet) {
+    const std::string home = StoryPlayer::freshSaveHome("scene04");
+    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "scene04"));
+    StoryPlayer player(home);
+    ASSERT_TRUE(player.ok());
+    ASSERT_TRUE(player.skipLogos());
+    ASSERT_TRUE(player.continueProfile(u"Maya"));
+    ASSERT_TRUE(player.waitForScene("scene04"));
+    ASSERT_TRUE(player.waitForLocation("loc10"));
+
+    // The gate: the guide's greeting, then the keeper's three things and the loose gear.
+    ASSERT_TRUE(player.clickThroughDialog());
+    for (const char* item : {"ticket", "ribbon", "horn"}) {
+        const InventorySlot* slot = GameGlobals::inventory->findSlot(item);
+        ASSERT_NE(slot, nullptr) << item;
+        EXPECT_EQ(slot->needed, 1) << item << " is asked for once";
+    }
+    for (const char* find : {"ticket_10", "ribbon_10", "gear_10"}) ASSERT_TRUE(player.clickHiddenObject(find));
+    ASSERT_TRUE(player.tickUntil([] { return ItemCount("gear") == 1; }, 5.0f)) << "the gear is not in the panel";
+    player.savePicture(StoryPlayer::picturePath("scene04.png"));
+    ASSERT_TRUE(player.clickHiddenObject("horn_10"));
+    ASSERT_TRUE(player.clickThroughDialog()) << "the keeper opens the gate";
+    ASSERT_TRUE(player.clickActiveObject("gate_10"));
+    ASSERT_TRUE(player.waitForLocation("loc11"));
+    EXPECT_EQ(ItemCount("ticket") + ItemCount("ribbon") + ItemCount("horn"), 0) << "the keeper took his things";
+
+    // The carousel square: Eric, the gear on the carousel, its pieces put back.
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_TRUE(player.useItem("gear", "carousel_11"));
+    ASSERT_TRUE(playthrough::SolveMiniGame07(player));
+    EXPECT_TRUE(QuestDone("q04_carousel_fixed"));
+    ASSERT_TRUE(player.clickThroughDialog());
+    // The card booth; its win earns the scene's dream piece.
+    ASSERT_TRUE(player.clickActiveObject("booth_11"));
+    ASSERT_TRUE(playthrough::SolveMiniGame08(player));
+    EXPECT_TRUE(QuestDone("q04_cards_won"));
+    ASSERT_NE(GameGlobals::currentScene->dreamCatcher, nullptr);
+    EXPECT_TRUE(GameGlobals::currentScene->dreamCatcher->visible) << "the dream catcher is shown";
+    player.driver().ticks(100);
+    ASSERT_TRUE(player.clickActiveObject("path_11"));
+    ASSERT_TRUE(player.waitForLocation("loc12"));
+
+    // The rainy lane: the hint is ready and shows the umbrella; the key, then the chest.
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_GE(GameGlobals::inventory->hintTimer, 1.0f);
+    ASSERT_TRUE(player.clickControl(GameGlobals::inventoryPresenter, "btn_hint"));
+    EXPECT_TRUE(GameGlobals::hintDisplay->isRunning()) << "the hint is showing";
+    EXPECT_LT(GameGlobals::inventory->hintTimer, 1.0f) << "the hint was used";
+    ASSERT_TRUE(player.tickUntil([] { return !GameGlobals::hintDisplay->isRunning(); }, 10.0f));
+    ASSERT_TRUE(player.clickHiddenObject("umbrella_12"));
+    ASSERT_TRUE(player.clickHiddenObject("key_12"));
+    ASSERT_TRUE(player.tickUntil(ItemsLanded, 5.0f));
+    ASSERT_TRUE(player.clickActiveObject("chest_12"));
+    ASSERT_NE(GameGlobals::currentScene->currentCloseUp(), nullptr);
+    ASSERT_TRUE(player.useItem("key", "lock_12c"));
+    ASSERT_TRUE(playthrough::SolveMiniGame09(player));
+    ASSERT_TRUE(player.clickHiddenObject("amulet_12c"));
+    ASSERT_TRUE(player.tickUntil([] { return QuestDone("q04_amulet_found"); }, 5.0f));
+    ASSERT_TRUE(player.closeCloseUp());
+    ASSERT_TRUE(player.clickThroughDialog()) << "the guide sends Maya back to the carousel";
+    ASSERT_TRUE(player.waitForScene("cutscene05"));
+    EXPECT_EQ(player.reports(), std::vector<std::string>{});
+}
+
+}  // namespace
