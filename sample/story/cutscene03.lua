@@ -50,6 +50,8 @@ function cutscene03_nextStep()
     cutscene03_show(step.view)
   end
   TutorialShow(step.line, 0, 0)
+  -- The first step runs again when a saved game is continued here; its voice starts over.
+  SoundStop(step.line .. ".ogg")
   SoundPlay(step.line .. ".ogg")
   return cutscene03_stepSeconds
 end

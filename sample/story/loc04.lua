@@ -11,9 +11,8 @@ function loc04_start()
     ActorVisible(spirit, true)
     ActorPlayAnimation(spirit, "idle", true)
   end
-  if not scene02_done("bQuest02_intro") then
-    QuestSetState("bQuest02_intro", true)
-    for _, charm in ipairs(scene02_charms) do InventoryAddTask(charm) end
+  if scene02_firstVisit("bQuest02_intro") then
+    for _, charm in ipairs(scene02_charms) do scene02_task(charm) end
     scene02_goal(nil, "scene02_goal_charms")
     HintTimerFull()
     StartDialog("scene02_hall_1")

@@ -9,8 +9,7 @@ end
 
 function loc05_start()
   for _, actor in ipairs({ "viktor_05", "guide_05", "spirit_05_01", "spirit_05_02" }) do ActorVisible(actor, true) end
-  if not scene02_done("bQuest02_victor") then
-    QuestSetState("bQuest02_victor", true)
+  if scene02_firstVisit("bQuest02_victor") then
     scene02_goal(nil, "scene02_goal_gauge")
     StartDialog("scene02_victor_1")
   end

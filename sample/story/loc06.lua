@@ -7,8 +7,7 @@ end
 
 function loc06_start()
   ActorVisible("display_06", true)
-  if not scene02_done("bQuest02_display") then
-    QuestSetState("bQuest02_display", true)
+  if scene02_firstVisit("bQuest02_display") then
     StartDialog("scene02_display_1")
   end
   loc06_refresh()

@@ -11,6 +11,6 @@ function loc06_closeup_miniGameFinish(done, game)
   if not done or game ~= "minigame15" then return end
   QuestSetState("bQuest02_tokens", true)
   ActiveObjectActivate("tokens", false)
-  InventoryAddTask("silver_thread")
+  scene02_task("silver_thread")
   scene02_goal("scene02_goal_tokens", "scene02_goal_chest")
 end

@@ -12,21 +12,58 @@ function scene02_done(quest)
   return QuestGetState(quest) == true
 end
 
--- One goal card in place of another.
+-- One goal card in place of another. A view's first visit may run twice when a saved game
+-- is continued (before and after the save is restored), so a card is never shown twice.
 function scene02_goal(old, new)
   if old then InventoryRemoveGameTask(old) end
-  if new then InventoryAddGameTask(new) end
+  if new then
+    InventoryRemoveGameTask(new)
+    InventoryAddGameTask(new)
+  end
+end
+
+-- An item to find, unless it is wanted or carried already.
+function scene02_task(item)
+  for i = 0, InventoryGetTasksCount() - 1 do
+    if InventoryGetTaskByIndex(i) == item then return end
+  end
+  if InventoryItemCountIn(item) == 0 then InventoryAddTask(item) end
 end
 
 function scene02_init()
   for _, quest in ipairs(scene02_quests) do QuestRegister(quest) end
+  scene02_fresh = true
 end
 
--- Started from cutscene02 without a view, or from a saved game at its view.
+-- Started from cutscene02 without a view, or from a saved game at its view: first by the
+-- scripts' StartScene, when nothing of the save is restored yet (the views then show
+-- themselves but start nothing of their first visit), then again once it is.
 function scene02_start(view)
-  if type(view) ~= "string" or view == "" then view = "loc04" end
+  local given = type(view) == "string" and view ~= ""
+  scene02_quiet = given and scene02_fresh
+  scene02_fresh = false
+  if not scene02_quiet then scene02_music() end
+  StartLocation(given and view or "loc04")
+  scene02_quiet = false
+end
+
+-- A view's first visit, unless a saved game is still being restored.
+function scene02_firstVisit(quest)
+  if scene02_quiet or scene02_done(quest) then return false end
+  QuestSetState(quest, true)
+  return true
+end
+
+-- A sound file plays one instance at a time: a cue or the music asked for again while it
+-- still sounds starts over.
+function scene02_music()
+  MusicStop("scene02_music.ogg")
   MusicPlay("scene02_music.ogg", 0.6, true)
-  StartLocation(view)
+end
+
+function scene02_cue(file)
+  SoundStop(file)
+  SoundPlay(file)
 end
 
 function scene02_leave(nextScene)
@@ -65,6 +102,6 @@ function onHelpClick()
 end
 
 -- The mini-games' cues.
-function scene02_minigame03SoundEvent() SoundPlay("scene02_snap.ogg") end
-function scene02_minigame04SoundEvent() SoundPlay("scene02_hit.ogg") end
-function scene02_minigame15SoundEvent() SoundPlay("scene02_slide.ogg") end
+function scene02_minigame03SoundEvent() scene02_cue("scene02_snap.ogg") end
+function scene02_minigame04SoundEvent() scene02_cue("scene02_hit.ogg") end
+function scene02_minigame15SoundEvent() scene02_cue("scene02_slide.ogg") end
