@@ -122,7 +122,8 @@ TEST_F(SampleDialogTest, TheSampleChainWithItsVoiceAvatarAndWindow) {
     GameGlobals::soundManager = &sounds;
     {
         nl::DialogSystem dialog;
-        EXPECT_EQ(dialog.lineCount(), 2);
+        // The story scenes' rows are joined after the sample's two.
+        EXPECT_GE(dialog.lineCount(), 2);
         for (const char* name : {"screen", "close", "text", "back"}) EXPECT_NE(dialog.findControl(name), nullptr) << name;
         for (const char* avatar : {"victor", "victor_in_shirt", "eric", "guide"}) {
             EffectSprite* sprite = dialog.findAvatar(avatar);
