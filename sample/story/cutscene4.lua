@@ -1,2 +1,2 @@
--- The sample view "cutscene4" has no events of its own yet.
-cutscene4_loaded = true
+-- The tunnel's mouth where Maya meets Eric; the cut-scene's script fills it.
+function cutscene4_start() end

@@ -1,2 +1,2 @@
--- The sample view "cutscene4_2" has no events of its own yet.
-cutscene4_2_loaded = true
+-- Eric's amulet seen close; the cut-scene's script fills it.
+function cutscene4_2_start() end

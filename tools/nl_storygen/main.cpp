@@ -133,6 +133,14 @@ int main(int argc, char** argv) {
         {"cutscene4", 0x8F5B3F},  {"cutscene4_2", 0x8F3F6B},     {"cutscene5", 0x3F6B8F}, {"cutscene5_2", 0x6B8F3F},
         {"cutscene6", 0x8F8F3F},
     };
+    // Earlier builds wrote the views' pictures loose into the data folder, where they would
+    // hide the packed ones.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::string ext = entry.path().extension().string();
+        if (name.rfind("story_", 0) == 0 && (ext == ".tga" || ext == ".dat")) fs::remove(entry.path(), ec);
+    }
     std::vector<std::string> described;
     if (!writeDescribedAtlases(sources, pictures, described)) return 1;
     for (const View& view : kViews) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/fixtures/ogg_writer.h"
+#include "tests/fixtures/wave_writer.h"
 #include "tools/nl_storygen/source_lines.h"
 
 namespace storygen {
@@ -47,17 +48,26 @@ bool MakeSounds(const std::string& text, std::vector<std::pair<std::string, std:
         std::istringstream in(line);
         std::string file, kind;
         double frequency = 0, seconds = 0;
-        if (!(in >> file >> kind >> frequency >> seconds) || file.size() < 5 ||
-            file.compare(file.size() - 4, 4, ".ogg") != 0 || (kind != "tone" && kind != "chord" && kind != "voice") ||
+        const bool read = static_cast<bool>(in >> file >> kind >> frequency >> seconds);
+        const auto endsWith = [&](const char* ext) { return file.size() >= 5 && file.compare(file.size() - 4, 4, ext) == 0; };
+        const bool wave = endsWith(".wav");
+        if (!read || !(wave || endsWith(".ogg")) ||
+            (kind != "tone" && kind != "chord" && kind != "voice") ||
             frequency < 20 || frequency > 8000 || seconds <= 0 || seconds > 30) {
-            error = "line " + std::to_string(number) + ": expected <file.ogg> tone|chord|voice <Hz> <seconds>";
+            error = "line " + std::to_string(number) + ": expected <file.ogg|.wav> tone|chord|voice <Hz> <seconds>";
             return false;
         }
         const int total = static_cast<int>(seconds * kRate);
         std::string pcm;
         pcm.reserve(static_cast<size_t>(total) * 2);
         for (int i = 0; i < total; ++i) appendSample(pcm, sampleAt(kind, frequency, double(i) / kRate, seconds));
-        out.emplace_back(file, fixtures::oggVorbisFile(pcm, 1, kRate, 0.2f));
+        if (wave) {
+            fixtures::WaveSpec spec;
+            spec.rate = kRate;
+            out.emplace_back(file, fixtures::waveFile(spec, pcm));
+        } else {
+            out.emplace_back(file, fixtures::oggVorbisFile(pcm, 1, kRate, 0.2f));
+        }
         return true;
     });
 }

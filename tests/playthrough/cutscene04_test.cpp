@@ -1,0 +1,92 @@
+// cutscene04, Maya meets Eric, from a profile prepared at it: watched to its end, every line
+// shown in its view and Eric's lines beside his avatar; and skipped with its button. Both
+// runs end with scene04 starting.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/gui/gui_window.h"
+#include "engine/gui/text_ctrl.h"
+#include "game/app/game_globals.h"
+#include "game/app/player_record.h"
+#include "game/world/cut_scene_angle.h"
+#include "game/world/scene.h"
+#include "tests/fixtures/story_player.h"
+
+namespace {
+
+using fixtures::StoryPlayer;
+
+// The line its view shows now, with the view's name and whether an avatar stands beside it.
+struct Shown {
+    std::string view;
+    std::u16string text;
+    bool avatar;
+    bool operator<(const Shown& o) const { return std::tie(view, text, avatar) < std::tie(o.view, o.text, o.avatar); }
+    bool operator==(const Shown& o) const { return std::tie(view, text, avatar) == std::tie(o.view, o.text, o.avatar); }
+};
+
+bool ShownNow(Shown* out) {
+    nl::Scene* scene = GameGlobals::currentScene;
+    auto* view = scene ? dynamic_cast<nl::CutSceneAngle*>(scene->currentView()) : nullptr;
+    auto* text = view && view->window ? dynamic_cast<CTextCtrl*>(view->window->findControl("text")) : nullptr;
+    CCtrl* frame = view && view->window ? view->window->findControl("dialog_frame") : nullptr;
+    if (!text || !frame || frame->isHidden() || !text->getText() || !*text->getText()) return false;
+    *out = {view->getName(), text->getText(), view->currentAvatar != nullptr};
+    return true;
+}
+
+class CutScene04Playthrough : public ::testing::Test {
+protected:
+    void start(const std::string& homeName) {
+        const std::string home = StoryPlayer::freshSaveHome(homeName);
+        ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "cutscene04"));
+        player = std::make_unique<StoryPlayer>(home);
+        ASSERT_TRUE(player->ok());
+        ASSERT_TRUE(player->skipLogos());
+        ASSERT_TRUE(player->continueProfile(u"Maya"));
+        ASSERT_TRUE(player->waitForScene("cutscene04"));
+    }
+    std::unique_ptr<StoryPlayer> player;
+};
+
+TEST_F(CutScene04Playthrough, WatchedLineByLineToScene04) {
+    start("cutscene04_watched");
+    std::set<Shown> seen;
+    ASSERT_TRUE(player->tickUntil(
+        [&] {
+            Shown now;
+            if (ShownNow(&now)) seen.insert(now);
+            return GameGlobals::currentScene && std::string(GameGlobals::currentScene->name.c_str()) != "cutscene04";
+        },
+        60.0f));
+    ASSERT_TRUE(player->waitForScene("scene04"));
+    const std::set<Shown> expected = {
+        {"cutscene4", u"Past the forest the dream tunnel hums with colours.", false},
+        {"cutscene4", u"Maya: Who is there behind the lights?", false},
+        {"cutscene4", u"Eric: I'm Eric. I got lost here at the fair.", true},
+        {"cutscene4", u"Maya: Have you seen a little boy? My brother.", false},
+        {"cutscene4", u"Eric: He ran to the fairground. I'll show you.", true},
+        {"cutscene4_2", u"Eric's amulet glows like the loom's thread.", false},
+        {"cutscene4_2", u"Eric: It keeps me from fading. Come on!", true},
+        {"cutscene_tunnel", u"Together they step into the dream tunnel.", false},
+    };
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(player->reports(), std::vector<std::string>{});
+    EXPECT_EQ(player->standardError(), "");
+}
+
+TEST_F(CutScene04Playthrough, SkippedToScene04) {
+    start("cutscene04_skipped");
+    ASSERT_TRUE(player->tickUntil([] { Shown now; return ShownNow(&now); }, 10.0f));
+    ASSERT_TRUE(player->skipCutScene());
+    ASSERT_TRUE(player->waitForScene("scene04"));
+    EXPECT_EQ(player->reports(), std::vector<std::string>{});
+    EXPECT_EQ(player->standardError(), "");
+}
+
+}  // namespace
