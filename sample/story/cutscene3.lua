@@ -1,2 +1,2 @@
--- The sample view "cutscene3" has no events of its own yet.
+-- The hall as Victor is pulled on: its lines are shown by cutscene03's steps.
 cutscene3_loaded = true
