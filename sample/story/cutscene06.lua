@@ -27,6 +27,8 @@ function cutscene6_start()
   ActorVisible("maya", true)
   ActorVisible("viktor", true)
   ActorVisible("talisman", true)
+  -- A streamed piece plays once at a time: a view started again starts it from the top.
+  MusicStop("cutscene06_music.ogg")
   MusicPlay("cutscene06_music.ogg", 0.8, false)
 end
 

@@ -2,13 +2,7 @@
 function loc13_start()
   scene05_enabled = {}
   ActorVisible("kolpak_13", true)
-  if scene05_complete("bQuest05_arrived") then
-    InventoryAddTask("shell")
-    InventoryAddTask("reed")
-    InventoryAddTask("pebble")
-    InventoryAddGameTask("scene05_goal_shore")
-    StartDialog("scene05_arrive_1")
-  end
+  scene05_onArrival("loc13_arrive")
   local shore = QuestGetState("bQuest05_shore")
   local fish = QuestGetState("bQuest05_fish")
   local balloons = QuestGetState("bQuest05_balloons")
@@ -17,6 +11,15 @@ function loc13_start()
   scene05_activate("to_loc14", balloons)
   ActorVisible("fish_13", fish)
   for n = 1, 3 do ActorVisible("baloon_13_0" .. n, not balloons) end
+end
+
+function loc13_arrive()
+  if GetCurrentLocation() ~= "loc13" or not scene05_complete("bQuest05_arrived") then return end
+  InventoryAddTask("shell")
+  InventoryAddTask("reed")
+  InventoryAddTask("pebble")
+  InventoryAddGameTask("scene05_goal_shore")
+  StartDialog("scene05_arrive_1")
 end
 
 function loc13_hiddenObjectClick(name)

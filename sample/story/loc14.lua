@@ -6,7 +6,13 @@ function loc14_start()
   scene05_activate("boat", not boat)
   scene05_activate("to_loc15", boat)
   scene05_activate("to_loc13", true)
-  if not QuestGetState("bQuest05_chest") then InventoryAddGameTask("scene05_goal_boat") end
+  scene05_onArrival("loc14_arrive")
+end
+
+function loc14_arrive()
+  if GetCurrentLocation() == "loc14" and scene05_complete("bQuest05_boathouse") then
+    InventoryAddGameTask("scene05_goal_boat")
+  end
 end
 
 function loc14_activeObjectClick(object)

@@ -7,6 +7,11 @@ function loc16_start()
   OverlaySpriteDisappear("medalion", 0.001)
   OverlaySpriteDisappear("medalion_glow", 0.001)
   ActiveObjectActivate("amulet", QuestGetState("bQuest06_found") and not QuestGetState("bQuest06_amulet"))
+  -- As in scene05: what the view gives waits a frame, for a saved game's restore.
+  DelayedCall(0.01, "loc16_arrive")
+end
+
+function loc16_arrive()
   if scene06_complete("bQuest06_arrived") then
     InventoryAddTask("star")
     InventoryAddTask("moonstone")

@@ -5,14 +5,24 @@
 QuietEvents({ "scene05", "loc13", "loc14", "loc14_closeup", "loc15", "fish_13", "baloon_13_01", "baloon_13_02", "baloon_13_03", "kolpak_13", "vetka_05_01", "vetka_05_02", "kacheli_15" })
 
 scene05_quests = { "bQuest05_arrived", "bQuest05_shore", "bQuest05_fish", "bQuest05_balloons",
-  "bQuest05_chest", "bQuest05_boat", "bQuest05_swing" }
+  "bQuest05_boathouse", "bQuest05_chest", "bQuest05_boat", "bQuest05_swing" }
 
 function scene05_init()
   for _, quest in ipairs(scene05_quests) do QuestRegister(quest) end
 end
 
-function scene05_start()
-  StartLocation("loc13")
+-- A loaded game goes back to the location it was saved in.
+scene05_locations = { loc13 = true, loc14 = true, loc15 = true }
+function scene05_start(location)
+  if not scene05_locations[location] then location = "loc13" end
+  StartLocation(location)
+end
+
+-- What a view gives the player on arrival (tasks, goals, a line) waits for the next frame:
+-- a saved game's start runs the view's start once before the profile is restored and once
+-- after, and the restore drops the calls still waiting, so only the second one gives.
+function scene05_onArrival(fn)
+  DelayedCall(0.01, fn)
 end
 
 -- A quest that is done now and was not before: true once, so each step runs once.
