@@ -76,30 +76,29 @@ void lowerAsciiInPlace(std::string& text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
 }
 
-File* FileNameIndex::find(const char* name) const {
-    // The file name as EngineString::fromPath and PathFileName would give it: behind the
-    // last '/' or '\\' at position 1 or later, else the whole text.
+std::string_view FileNameIndex::fileNameOf(const char* name, EngineString& converted) {
+    // Behind the last '/' or '\\' at position 1 or later, else the whole text.
     const char* cut = nullptr;
     for (const char* p = name + (name[0] ? 1 : 0); *p; ++p)
         if (*p == '/' || *p == '\\') cut = p;
-    std::string_view fileName;
+    if (cut) return std::string_view(cut + 1);
+    if (name[0] != '\\') return std::string_view(name);
+    // A leading '\\' becomes part of the file name as '/'.
+    converted = EngineString::fromPath(name);
+    return std::string_view(converted.c_str());
+}
+
+File* FileNameIndex::find(const char* name) const {
     EngineString converted;
-    if (cut) {
-        fileName = std::string_view(cut + 1);
-    } else if (name[0] != '\\') {
-        fileName = std::string_view(name);
-    } else {
-        // A leading '\\' becomes part of the file name as '/'.
-        converted = EngineString::fromPath(name);
-        fileName = std::string_view(converted.c_str());
-    }
+    const std::string_view fileName = fileNameOf(name, converted);
     if (slots_.empty()) return nullptr;
     const Slot& slot = slots_[probe(fileName, hashOf(fileName))];
     return slot.file ? files_[slot.file - 1] : nullptr;
 }
 
 uint32_t FileNameIndex::hashOf(std::string_view fileName) {
-    // Eight bytes a step, each step mixed by one multiplication; the tail is one more word.
+    // Eight bytes a step, each step mixed by one multiplication; the tail is one more word,
+    // read with fixed-size loads (two overlapping halves, or three bytes of a short tail).
     const char* p = fileName.data();
     size_t n = fileName.size();
     uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
@@ -112,7 +111,15 @@ uint32_t FileNameIndex::hashOf(std::string_view fileName) {
         n -= 8;
     }
     uint64_t w = 0;
-    std::memcpy(&w, p, n);
+    if (n >= 4) {
+        uint32_t low, high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + n - 4, 4);
+        w = (static_cast<uint64_t>(high) << 32) | low;
+    } else if (n > 0) {
+        const auto byte = [&](size_t i) { return static_cast<uint64_t>(static_cast<unsigned char>(p[i])); };
+        w = byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16);
+    }
     h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
     h ^= h >> 32;
     return static_cast<uint32_t>(h);

@@ -89,6 +89,9 @@ public:
     size_t size() const { return files_.size(); }
 
     static uint32_t hashOf(std::string_view fileName);
+    // The file name a look-up of that name asks for, as EngineString::fromPath and
+    // PathFileName would give it; converted holds the text when it had to be changed.
+    static std::string_view fileNameOf(const char* name, EngineString& converted);
     static uint32_t hashOf(const File* file) { return hashOf(file->name().PathFileName()); }
 
 private:

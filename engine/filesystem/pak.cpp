@@ -121,20 +121,21 @@ void parsePakDirectoryEntry(const uint8_t* bytes, PakDirectoryEntry& out) {
     out.reserved = u32At(kPakNameSize + 16);
 }
 
-const uint8_t* CPak::readDirectory(uint32_t& count) {
+bool CPak::readDirectoryCount(uint32_t& count) {
     count = 0;
-    // Every entry in one read, parsed from memory afterwards: a read per field would cost
-    // six system calls an entry.
     zephra::filesystem::BoundedReader header(this);
-    if (!header.seek(0)) return nullptr;
+    if (!header.seek(0)) return false;
     const uint32_t version = header.u32();
     const uint32_t entries = header.count(kPakEntrySize);
-    if (header.failed() || version != kPakVersion) return nullptr;
-    const uint64_t size = static_cast<uint64_t>(entries) * kPakEntrySize;
-    uint8_t* bytes = t_blockBuffer.get(static_cast<uint32_t>(size ? size : 1));
-    if (!bytes || !readAt(kPakHeaderSize, bytes, static_cast<uint32_t>(size))) return nullptr;
+    if (header.failed() || version != kPakVersion) return false;
     count = entries;
-    return bytes;
+    return true;
+}
+
+bool CPak::readDirectoryEntries(uint32_t first, uint32_t n, uint8_t* destination) {
+    // Many entries in one read, parsed from memory afterwards: a read per field would cost
+    // six system calls an entry.
+    return readAt(kPakHeaderSize + static_cast<uint64_t>(first) * kPakEntrySize, destination, n * kPakEntrySize);
 }
 
 CPakFile::CPakFile(const PakDirectoryEntry& entry, CPak* package) : entry_(entry), package_(package) {

@@ -44,10 +44,11 @@ bool unpackPakBlock(const uint8_t* block, uint32_t blockSize, uint8_t* destinati
 class CPak : public zephra::filesystem::StorageFile {
 public:
     using StorageFile::StorageFile;
-    // The directory's count entries, kPakEntrySize bytes each, read in one read into a
-    // buffer this thread keeps (valid until the thread's next archive read). Null for a
-    // version other than 2, a count whose entries would not fit in the file, or a short read.
-    const uint8_t* readDirectory(uint32_t& count);
+    // The directory's entry count; false for a version other than 2, a count whose entries
+    // would not fit in the file, or a short read.
+    bool readDirectoryCount(uint32_t& count);
+    // Entries first.. first + n - 1 of the directory, kPakEntrySize bytes each, in one read.
+    bool readDirectoryEntries(uint32_t first, uint32_t n, uint8_t* destination);
 };
 
 // An entry of an archive, handed out by the package provider.

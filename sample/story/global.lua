@@ -12,3 +12,10 @@ function QuietEvents(prefixes)
     end
   end
 end
+
+-- A profile's game starts here: its scene at its location; a new profile's at the first scene.
+function StartGame(scene, location)
+  if scene == nil or scene == "" then scene = "scene00" end
+  if location == "" then location = nil end
+  StartScene(scene, location)
+end

@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <lzo/lzo1x.h>
+#include <map>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 #include <unistd.h>
 
 #include "engine/core/report_error.h"
@@ -421,4 +424,71 @@ TEST(PakEntries, CompressedEntriesOpenTogetherKeepTheirContents) {
         }
     for (fs::File* f : files) EXPECT_TRUE(f->close());
     for (int k : {0, 1, 2, 1, 0}) EXPECT_EQ(readAll(files[k]), *expected[k]) << k;
+}
+
+// Entry names of every shape a directory field can hold (slashes and backslashes anywhere,
+// leading, doubled or last, up to the field's 63 characters) are found under the file name
+// their entry file reports, and a name that repeats keeps its first entry: the scan's own
+// reading of the names agrees with the entry files' names.
+TEST(PakProvider, EveryNameShapeIsFoundUnderItsFileName) {
+    const char alphabet[] = {'a', 'b', '/', '\\', '.'};
+    std::vector<PakEntryInput> entries;
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const size_t length = i < 64 ? static_cast<size_t>(i) + 1 : 1 + next() % 63;
+        std::string name;
+        for (size_t k = 0; k < length; ++k) name += alphabet[next() % 5];
+        entries.push_back({name, "entry" + std::to_string(i)});
+    }
+    fixtures::TempDir dir;
+    ASSERT_TRUE(fixtures::writePak(dir.file("a.pak"), entries));
+    CCorvexPakProvider provider(EngineString(dir.path().c_str()));
+    std::map<std::string, std::string> expected;  // file name -> the first entry's contents
+    for (const PakEntryInput& entry : entries) {
+        const EngineString path = EngineString::fromPath(entry.name.c_str());
+        expected.emplace(path.PathFileName(), entry.data);
+    }
+    for (const auto& [fileName, data] : expected) {
+        SCOPED_TRACE("file name \"" + fileName + "\"");
+        fs::File* file = provider.open(fileName.c_str());
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(std::string(file->name().PathFileName()), fileName);
+        EXPECT_EQ(readAll(file), data);
+    }
+    size_t walked = 0;
+    for (fs::File* f = provider.first(); f; f = provider.next(f)) ++walked;
+    EXPECT_EQ(walked, expected.size());
+}
+
+// Entry files are made when first asked for: threads opening the same names at once all get
+// the one file of each name, and a walk afterwards meets those very files.
+TEST(PakProvider, OpeningFromSeveralThreadsGivesOneFileAName) {
+    std::vector<PakEntryInput> entries;
+    for (int i = 0; i < 400; ++i) entries.push_back({"d/f" + std::to_string(i) + ".bin", std::to_string(i), (i & 1) != 0});
+    fixtures::TempDir dir;
+    ASSERT_TRUE(fixtures::writePak(dir.file("a.pak"), entries));
+    CCorvexPakProvider provider(EngineString(dir.path().c_str()));
+    std::vector<std::vector<fs::File*>> seen(4, std::vector<fs::File*>(400));
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int k = 0; k < 400; ++k) {
+                const int i = (t % 2) ? 399 - k : k;
+                seen[t][i] = provider.open(("f" + std::to_string(i) + ".bin").c_str());
+            }
+        });
+    for (std::thread& thread : threads) thread.join();
+    std::set<fs::File*> files;
+    for (int i = 0; i < 400; ++i) {
+        ASSERT_NE(seen[0][i], nullptr);
+        for (int t = 1; t < 4; ++t) EXPECT_EQ(seen[t][i], seen[0][i]);
+        files.insert(seen[0][i]);
+    }
+    std::set<fs::File*> walked;
+    for (fs::File* f = provider.first(); f; f = provider.next(f)) walked.insert(f);
+    EXPECT_EQ(walked, files);
 }
