@@ -12,6 +12,7 @@
 #include "game/world/actor.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/story_reports.h"
 #include "tests/playthrough/solve_mini_game10.h"
 #include "tests/playthrough/solve_mini_game11.h"
 #include "tests/playthrough/solve_mini_game12.h"
@@ -20,15 +21,6 @@
 namespace {
 
 using fixtures::StoryPlayer;
-
-// The reports of the run, less the found-object sound that the sample data does not hold
-// yet ("take.wav", played by every hidden object taken).
-std::vector<std::string> storyReports(const StoryPlayer& player) {
-    std::vector<std::string> kept;
-    for (const std::string& r : player.reports())
-        if (r != "CSoundManager::GetSound take.wav") kept.push_back(r);
-    return kept;
-}
 
 bool miniGameRunning(const char* name) {
     nl::Scene* scene = GameGlobals::currentScene;
@@ -104,7 +96,7 @@ TEST(Scene05Playthrough, TheLakeFromTheShoreToTheSwing) {
     ASSERT_TRUE(player.useItem("rope", "swing"));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("scene06"));
-    EXPECT_EQ(storyReports(player), std::vector<std::string>{});
+    EXPECT_EQ(playthrough::StoryReports(player), std::vector<std::string>{});
     EXPECT_EQ(player.standardError(), "");
 }
 

@@ -14,21 +14,13 @@
 #include "game/world/location.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/story_reports.h"
 #include "tests/playthrough/solve_mini_game13.h"
 #include "tests/playthrough/solve_mini_game_input.h"
 
 namespace {
 
 using fixtures::StoryPlayer;
-
-// The reports of the run, less the found-object sound that the sample data does not hold
-// yet ("take.wav", played by every hidden object taken).
-std::vector<std::string> storyReports(const StoryPlayer& player) {
-    std::vector<std::string> kept;
-    for (const std::string& r : player.reports())
-        if (r != "CSoundManager::GetSound take.wav") kept.push_back(r);
-    return kept;
-}
 
 TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
     const std::string home = StoryPlayer::freshSaveHome("scene06");
@@ -75,7 +67,7 @@ TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
     EXPECT_NEAR(medallion->scaleX, 1.0f, 0.05f) << "grown to its size, no further";
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("cutscene06"));
-    EXPECT_EQ(storyReports(player), std::vector<std::string>{});
+    EXPECT_EQ(playthrough::StoryReports(player), std::vector<std::string>{});
     EXPECT_EQ(player.standardError(), "");
 }
 
