@@ -1,2 +1,2 @@
--- The sample view "cutscene6" has no events of its own yet.
+-- The loom's light, the first view of cutscene06; its start is in cutscene06.lua.
 cutscene6_loaded = true

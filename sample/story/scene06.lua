@@ -1,7 +1,44 @@
--- The sample scene06: it loads its views and shows the first one; the story through them
--- comes later.
+-- scene06, the loom's gate: the guide asks for the star and the moonstone; the moonstone
+-- wakes the amulet, Maya turns it upright (mini-game 13), the medallion grows out of it
+-- and the guide sends her home with the talisman (cutscene06).
 QuietEvents({ "scene06", "loc16", "guide_16", "predmety_16", "chasticy_16" })
 
+scene06_quests = { "bQuest06_arrived", "bQuest06_found", "bQuest06_amulet" }
+
+function scene06_init()
+  for _, quest in ipairs(scene06_quests) do QuestRegister(quest) end
+end
+
 function scene06_start()
-  if StartLocation then StartLocation("loc16") end
+  StartLocation("loc16")
+end
+
+function scene06_complete(quest)
+  if QuestGetState(quest) then return false end
+  QuestSetState(quest, true)
+  return true
+end
+
+-- The hint: a wanted thing still lying here, else the amulet once it can be used.
+function scene06_help()
+  for i = 0, InventoryGetTasksCount() - 1 do
+    local item = InventoryGetTaskByIndex(i)
+    for n = 0, (item and HiddenObjectsByAliasCount(item) or 0) - 1 do
+      local x, y = HiddenObjectGetPosition(HiddenObjectsGetNameByAliasIndex(item, n))
+      if x then
+        HintGlassShow(x, y)
+        HintTimerReset()
+        return
+      end
+    end
+  end
+  if QuestGetState("bQuest06_found") and not QuestGetState("bQuest06_amulet") then
+    local x, y = ActiveObjectGetPosition("amulet")
+    HintShow(x, y)
+    HintTimerReset()
+  end
+end
+
+function onHelpClick()
+  if GetCurrentScene() == "scene06" then scene06_help() end
 end

@@ -1,0 +1,74 @@
+// The loom's gate (scene06) played from a profile saved at its start: the star and the
+// moonstone found, the loose thread, the hint, the moonstone on the amulet and the amulet
+// turned upright, the dream piece, the medallion grown and the guide's farewell that starts
+// the last cut-scene.
+#include <gtest/gtest.h>
+
+#include "game/app/game_globals.h"
+#include "game/app/player_record.h"
+#include "game/ui/dialog_system.h"
+#include "game/ui/hint_display.h"
+#include "game/ui/inventory.h"
+#include "game/ui/inventory_presenter.h"
+#include "game/world/actor.h"
+#include "game/world/location.h"
+#include "game/world/scene.h"
+#include "tests/fixtures/story_player.h"
+#include "tests/playthrough/story_reports.h"
+#include "tests/playthrough/solve_mini_game13.h"
+#include "tests/playthrough/solve_mini_game_input.h"
+
+namespace {
+
+using fixtures::StoryPlayer;
+
+TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
+    const std::string home = StoryPlayer::freshSaveHome("scene06");
+    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyHard, "scene06"));
+    StoryPlayer player(home);
+    ASSERT_TRUE(player.ok()) << "no OpenGL device";
+    ASSERT_TRUE(player.skipLogos());
+    ASSERT_TRUE(player.continueProfile(u"Maya"));
+    ASSERT_TRUE(player.waitForScene("scene06"));
+    ASSERT_TRUE(player.waitForLocation("loc16"));
+    ASSERT_TRUE(player.clickThroughDialog());
+    CInventory* inventory = GameGlobals::inventory;
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_EQ(inventory->itemRowCount(), 11u) << "the lake's item table, shown again";
+    nl::Location* gate = GameGlobals::currentScene->currentLocation();
+    EffectSprite* medallion = gate->findSprite("medalion");
+    ASSERT_NE(medallion, nullptr);
+    EXPECT_EQ(medallion->colour >> 24, 0u) << "the medallion waits for the amulet";
+
+    ASSERT_TRUE(player.clickHiddenObject("thread"));
+    ASSERT_TRUE(player.clickHiddenObject("star"));
+    ASSERT_TRUE(player.clickHiddenObject("moonstone"));
+    ASSERT_TRUE(player.clickThroughDialog()) << "the guide names the amulet";
+    player.savePicture(StoryPlayer::picturePath("scene06.png"));
+
+    // The hint is full once the finds are in, and points at the amulet.
+    EXPECT_GE(inventory->hintTimer, 1.0f);
+    ASSERT_TRUE(player.clickControl(GameGlobals::inventoryPresenter, "btn_hint"));
+    EXPECT_TRUE(GameGlobals::hintDisplay && GameGlobals::hintDisplay->isRunning());
+
+    // The moonstone wakes the amulet; turned upright it earns the talisman.
+    ASSERT_TRUE(player.useItem("moonstone", "amulet"));
+    ASSERT_TRUE(playthrough::SolveMiniGame13(player.driver()));
+    nl::Scene* scene = GameGlobals::currentScene;
+    ASSERT_NE(scene->dreamCatcher, nullptr);
+    EXPECT_TRUE(scene->dreamCatcher->visible);
+    EXPECT_EQ(inventory->dreamPieces, 1u);
+    InventorySlot* talisman = inventory->findSlot("talisman");
+    ASSERT_NE(talisman, nullptr);
+    EXPECT_EQ(talisman->count, 1);
+
+    // The medallion grows out of the amulet; once grown the guide sends Maya home.
+    ASSERT_TRUE(player.tickUntil([] { return IsDialogueRunning(); }, 8.0f));
+    EXPECT_NEAR(medallion->scaleX, 1.0f, 0.05f) << "grown to its size, no further";
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_TRUE(player.waitForScene("cutscene06"));
+    EXPECT_EQ(playthrough::StoryReports(player), std::vector<std::string>{});
+    EXPECT_EQ(player.standardError(), "");
+}
+
+}  // namespace
