@@ -1,6 +1,6 @@
 # The story's sample data: its scripts and view files as they stand, one figure written
 # under every actor file name, the emitters of the views with smoke, sand and rain, the
-# item tables of the later scenes (the first scene's, again) and the views' pictures.
+# scenes' item tables, sounds and the views' pictures.
 file(GLOB nl_story_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/*.lua
   ${CMAKE_CURRENT_SOURCE_DIR}/story/*.xml)
 set(nl_story_actors
@@ -32,21 +32,24 @@ foreach(emitter IN LISTS nl_story_emitters)
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/locations/sample_spark.emt COMMENT "Writing the emitter ${emitter}")
   list(APPEND nl_story_outputs ${NL_SAMPLE_DATA}/${emitter}.emt)
 endforeach()
+# The views' pictures (drawn from pictures/*.txt, the rest plain) are packed into "story.pak";
+# the item tables and the sounds stay loose.
+file(GLOB nl_story_descriptions CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/pictures/*.txt
+  ${CMAKE_CURRENT_SOURCE_DIR}/story/items/*.txt ${CMAKE_CURRENT_SOURCE_DIR}/story/sounds/*.txt)
+set(nl_story_pictures ${CMAKE_BINARY_DIR}/story-pictures)
 set(nl_story_stamp ${CMAKE_BINARY_DIR}/sample-story.stamp)
-set(nl_story_tables)
-foreach(n 1 2 3 4 5)
-  foreach(ext csv dat tga)
-    list(APPEND nl_story_tables COMMAND ${CMAKE_COMMAND} -E copy ${NL_SAMPLE_DATA}/scene0_inv_items.${ext}
-      ${NL_SAMPLE_DATA}/scene${n}_inv_items.${ext})
-  endforeach()
-endforeach()
 add_custom_command(OUTPUT ${nl_story_stamp}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${NL_SAMPLE_DATA}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${nl_story_pictures}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${NL_SAMPLE_DATA} ${nl_story_pictures}
   COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:nl_storygen> ${NL_SAMPLE_DATA}
-  ${nl_story_tables}
+          ${nl_story_pictures} ${CMAKE_CURRENT_SOURCE_DIR}/story
   COMMAND ${CMAKE_COMMAND} -E touch ${nl_story_stamp}
-  DEPENDS nl_storygen ${nl_panel_stamp}
-  COMMENT "Drawing the story views and writing the later scenes' item tables")
-add_custom_target(sample_story DEPENDS ${nl_story_outputs} ${nl_story_stamp})
+  DEPENDS nl_storygen ${nl_panel_stamp} ${nl_story_descriptions}
+  COMMENT "Drawing the story views and writing the scenes' item tables and sounds")
+add_custom_command(OUTPUT ${NL_SAMPLE_DATA}/story.pak
+  COMMAND nl_pak --compress ${NL_SAMPLE_DATA}/story.pak ${nl_story_pictures}
+  DEPENDS nl_pak ${nl_story_stamp}
+  COMMENT "Packing the story views' pictures")
+add_custom_target(sample_story DEPENDS ${nl_story_outputs} ${NL_SAMPLE_DATA}/story.pak)
 add_dependencies(sample_story sample_panel)
 add_dependencies(sample_data sample_story)
