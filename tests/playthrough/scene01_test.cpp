@@ -70,17 +70,23 @@ public:
     void clickThroughDialog() {
         for (int lines = 0; lines < 16 && dialogRunning(); ++lines) {
             game.ticks(10);
-            game.click(512, 300);
-            game.tick();
+            clickAt(512, 300);
         }
+        game.tick();
+    }
+    // The pointer comes to the place first, as a player's does.
+    void clickAt(int x, int y) {
+        game.moveTo(x, y);
+        game.ticks(2);
+        game.click(x, y);
         game.tick();
     }
     bool clickHiddenObject(const char* name) {
         nl::Location* v = view();
         HiddenObject* object = v ? v->findHiddenObject(name) : nullptr;
         if (!object || object->state != HiddenObject::kIdle) return false;
-        game.click(object->sprite.x + object->sprite.width / 2, object->sprite.y + object->sprite.height / 2);
-        game.tick();
+        const int x = object->sprite.x + object->sprite.width / 2, y = object->sprite.y + object->sprite.height / 2;
+        clickAt(x, y);
         const bool taken = object->state != HiddenObject::kIdle;
         game.ticks(60);  // the flight to the panel
         return taken;
@@ -90,10 +96,7 @@ public:
         ActiveObject* object = v ? v->findActiveObject(name) : nullptr;
         if (!object || !object->enabled) return false;
         const PixelRect& r = object->rectangle;
-        game.moveTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        game.ticks(2);
-        game.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        game.tick();
+        clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
         return true;
     }
     // The item taken from the panel and let go over the object.
@@ -104,18 +107,25 @@ public:
         InventoryItemView* itemView = panel->findSlotView(static_cast<int32_t>(model->findItem(item)));
         if (!itemView) return false;
         const zephra::video::Sprite& icon = itemView->icon.sprite;
-        game.moveTo(icon.x + icon.width / 2, icon.y + icon.height / 2);
+        // The panel takes an item on the release, a frame after the press, as a hand does.
+        game.moveTo(icon.x - icon.pivotX + icon.width / 2, icon.y - icon.pivotY + icon.height / 2);
         game.ticks(2);
-        game.click(icon.x + icon.width / 2, icon.y + icon.height / 2);
+        game.press();
+        game.tick();
+        game.release();
         game.tick();
         if (!GameGlobals::cursor || GameGlobals::cursor->heldItem != itemView) return false;
         return clickActiveObject(object);
     }
     void closeCloseUp() {
-        // The close buttons of "close_up.wnd" and "mini_close_up.wnd".
-        const bool mini = std::string(viewName()) == "loc03_closeup";
-        game.click(mini ? 669 : 822, mini ? 274 : 93);
-        game.ticks(5);
+        for (CGuiWindow* window : {GameGlobals::closeUpWindow, GameGlobals::miniCloseUpWindow}) {
+            CCtrl* close = window && window->visible ? window->findControl("btn_close") : nullptr;
+            if (!close) continue;
+            const Vec2 p = close->getAbsolutePosition();
+            clickAt(static_cast<int>(p.x * 1024) + 24, static_cast<int>(p.y * 768) + 24);
+            game.ticks(5);
+            return;
+        }
     }
     void savePicture(const std::string& file) {
         int width = 0, height = 0;
@@ -167,8 +177,7 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToTheTunnel) {
     // The desert: the hint points at a feather; both wake the sundial.
     ASSERT_TRUE(play.waitForView("loc02"));
     play.clickThroughDialog();
-    play.game.click(56, 690);  // the hint button, full from the start here
-    play.game.tick();
+    play.clickAt(56, 690);  // the hint button, full from the start here
     ASSERT_NE(GameGlobals::hintDisplay, nullptr);
     EXPECT_TRUE(GameGlobals::hintDisplay->isRunning());
     play.game.ticks(200);

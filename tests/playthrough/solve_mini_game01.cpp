@@ -32,6 +32,7 @@ bool SolveMiniGame01(fixtures::GameDriver& game) {
     for (int tries = 0; tries < 400 && g->won == 0; ++tries) {
         const uint32_t face = g->currentFace;
         moveInto(game, *g->window, arrows[arrow]);
+        game.ticks(2);  // the button sees the pointer before the press
         game.press();
         int held = 0;
         float last;
@@ -47,11 +48,16 @@ bool SolveMiniGame01(fixtures::GameDriver& game) {
     }
     if (g->won != 1) return false;
     game.ticks(60);  // the win effect and the shrinking
-    // Off the arrows, which would take the press.
-    game.moveTo(192 + 300, 83 + 200);
-    game.press();
-    game.release();
-    game.tick();
+    // The closing click, off the game's own buttons, which would take it; pressed and let go in
+    // two frames as a hand does, again while the celebration still holds it.
+    for (int i = 0; i < 10 && runningGame() == g; ++i) {
+        game.moveTo(192 + 300, 83 + 200);
+        game.ticks(2);
+        game.press();
+        game.tick();
+        game.release();
+        game.ticks(10);
+    }
     return runningGame() == nullptr;
 }
 

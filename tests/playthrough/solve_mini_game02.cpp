@@ -63,10 +63,16 @@ bool SolveMiniGame02(fixtures::GameDriver& game) {
     }
     if (g->won != 1) return false;
     game.ticks(60);  // the win effect
-    game.moveTo(192 + 40, 83 + 440);  // on the board, off the tiles and buttons
-    game.press();
-    game.release();
-    game.tick();
+    // The closing click, off the game's own buttons, which would take it; pressed and let go in
+    // two frames as a hand does, again while the celebration still holds it.
+    for (int i = 0; i < 10 && runningGame() == g; ++i) {
+        game.moveTo(192 + 40, 83 + 440);
+        game.ticks(2);
+        game.press();
+        game.tick();
+        game.release();
+        game.ticks(10);
+    }
     return runningGame() == nullptr;
 }
 
