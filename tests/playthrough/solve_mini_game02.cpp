@@ -38,8 +38,12 @@ bool findDeal(const nl::MiniGame02& g, std::vector<std::pair<int, bool>>* turns)
     return false;
 }
 
+// The pointer comes to the place first, so a button sees it hover before the press.
 void clickAt(fixtures::GameDriver& game, Vec2 screenFraction, int dx, int dy) {
-    game.click(static_cast<int>(screenFraction.x * 1024) + dx, static_cast<int>(screenFraction.y * 768) + dy);
+    const int x = static_cast<int>(screenFraction.x * 1024) + dx, y = static_cast<int>(screenFraction.y * 768) + dy;
+    game.moveTo(x, y);
+    game.ticks(2);
+    game.click(x, y);
     game.tick();
 }
 
