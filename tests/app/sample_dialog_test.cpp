@@ -122,7 +122,10 @@ TEST_F(SampleDialogTest, TheSampleChainWithItsVoiceAvatarAndWindow) {
     GameGlobals::soundManager = &sounds;
     {
         nl::DialogSystem dialog;
-        EXPECT_EQ(dialog.lineCount(), 2);
+        // The sample's own chain, among the story scenes' lines joined after it.
+        EXPECT_GE(dialog.lineCount(), 2);
+        EXPECT_NE(dialog.findLine("sample_greeting"), nullptr);
+        EXPECT_NE(dialog.findLine("sample_answer"), nullptr);
         for (const char* name : {"screen", "close", "text", "back"}) EXPECT_NE(dialog.findControl(name), nullptr) << name;
         for (const char* avatar : {"victor", "victor_in_shirt", "eric", "guide"}) {
             EffectSprite* sprite = dialog.findAvatar(avatar);
