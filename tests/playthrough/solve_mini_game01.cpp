@@ -6,6 +6,7 @@
 #include "game/app/game_globals.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/game_driver.h"
+#include "tests/playthrough/closing_click.h"
 
 namespace playthrough {
 
@@ -48,17 +49,7 @@ bool SolveMiniGame01(fixtures::GameDriver& game) {
     }
     if (g->won != 1) return false;
     game.ticks(60);  // the win effect and the shrinking
-    // The closing click, off the game's own buttons, which would take it; pressed and let go in
-    // two frames as a hand does, again while the celebration still holds it.
-    for (int i = 0; i < 10 && runningGame() == g; ++i) {
-        game.moveTo(192 + 300, 83 + 200);
-        game.ticks(2);
-        game.press();
-        game.tick();
-        game.release();
-        game.ticks(10);
-    }
-    return runningGame() == nullptr;
+    return CloseWonMiniGame(game, 192 + 300, 83 + 200);
 }
 
 }  // namespace playthrough

@@ -9,6 +9,7 @@
 #include "game/app/game_globals.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/game_driver.h"
+#include "tests/playthrough/closing_click.h"
 
 namespace playthrough {
 
@@ -67,17 +68,7 @@ bool SolveMiniGame02(fixtures::GameDriver& game) {
     }
     if (g->won != 1) return false;
     game.ticks(60);  // the win effect
-    // The closing click, off the game's own buttons, which would take it; pressed and let go in
-    // two frames as a hand does, again while the celebration still holds it.
-    for (int i = 0; i < 10 && runningGame() == g; ++i) {
-        game.moveTo(192 + 40, 83 + 440);
-        game.ticks(2);
-        game.press();
-        game.tick();
-        game.release();
-        game.ticks(10);
-    }
-    return runningGame() == nullptr;
+    return CloseWonMiniGame(game, 192 + 40, 83 + 440);
 }
 
 }  // namespace playthrough
