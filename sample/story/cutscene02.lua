@@ -1,10 +1,59 @@
--- The sample cutscene02: its first view with a line every two seconds until the script runs out.
-QuietEvents({ "cutscene02", "cutscene2", "cutscene_tunnel", "maya", "viktor", "maya_cut4", "eric", "amulet", "talisman", "dreamtunell", "dreamtunell_out" })
+-- The first cut-scene: at home Maya finds Victor's bed empty and sees his dream figure at
+-- the loom; the guide leads her into the dream tunnel, and the hall of spirits comes next.
+QuietEvents({ "cutscene02", "cutscene2", "cutscene_tunnel", "maya", "viktor", "dreamtunell", "dreamtunell_out" })
+
+-- Each step shows its line and gives the seconds it stays; a click ends it sooner.
+cutscene02_steps = {
+  function()
+    ActorVisible("maya", true)
+    TutorialShow("cutscene02_maya_bed", 0, 0)
+    return 3
+  end,
+  function()
+    ActorVisible("viktor", true)
+    TutorialShow("cutscene02_viktor_loom", 0, 0)
+    return 3
+  end,
+  function()
+    TutorialShow("cutscene02_guide_tunnel", 0, 0)
+    return 3
+  end,
+  function()
+    StartLocation("cutscene_tunnel")
+    ActorVisible("maya", true)
+    ActorVisible("dreamtunell", true)
+    TutorialShow("cutscene02_maya_follow", 0, 0)
+    return 3
+  end,
+  function()
+    TutorialShow("cutscene02_viktor_call", 0, 0)
+    return 3
+  end,
+  function()
+    TutorialHide()
+    return 1
+  end,
+}
 
 function cutscene02_start()
-  if StartLocation then StartLocation("cutscene2") end
+  cutscene02_step = 0
+  MusicPlay("cutscene02_music.ogg", 0.6, true)
+  StartLocation("cutscene2")
 end
 
 function cutscene02_nextStep()
+  cutscene02_step = cutscene02_step + 1
+  local step = cutscene02_steps[cutscene02_step]
+  if step then return step() end
+  cutscene02_leave()
   return 2
+end
+
+function cutscene02_skipAll()
+  cutscene02_leave()
+end
+
+function cutscene02_leave()
+  MusicStop("cutscene02_music.ogg")
+  StartScene("scene02")
 end

@@ -1,2 +1,2 @@
--- The sample view "cutscene2" has no events of its own yet.
+-- Maya's room at night; the cut-scene's own script steps through it.
 cutscene2_loaded = true

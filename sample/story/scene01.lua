@@ -1,7 +1,37 @@
--- The sample scene01: it loads its views and shows the first one; the story through them
--- comes later.
+-- The first dream: Maya follows the guide through the old town (loc01), the desert (loc02)
+-- and the bat cave (loc03) to the mouth of the dream tunnel. The views' own scripts tell
+-- the story; this one keeps the quests they share, the music and the hint button.
 QuietEvents({ "scene01", "loc01", "loc02", "loc03", "loc01_closeup", "loc02_closeup", "loc03_closeup", "guide_01", "guide_03", "bat", "arrow_loc2_1", "arrow_loc2_2", "arrow_loc2_3", "arrow_loc2_4", "arrow_loc2_5", "arrow_loc2_6", "arrow_loc2_7" })
 
-function scene01_start()
-  if StartLocation then StartLocation("loc01") end
+-- Each quest is a step of the story already taken; the profile keeps them, so a game
+-- continued here neither asks again for what was found nor hands out a goal twice.
+scene01_quests = { "bQuest01_town", "bQuest01_gate_open", "bQuest01_desert", "bQuest01_sundial",
+  "bQuest01_cave", "bQuest01_stones" }
+
+function scene01_init()
+  for _, quest in ipairs(scene01_quests) do QuestRegister(quest) end
 end
+
+function scene01_start(where)
+  MusicPlay("scene01_music.ogg", 0.6, true)
+  StartLocation(where or "loc01")
+end
+
+-- The hint points at the first asked-for object still lying in the open view.
+function scene01_hint()
+  local view = GetCurrentLocation()
+  if not view or not HiddenObjectsIsActiveOnLocation(view) then return end
+  for i = 0, InventoryGetTasksCount() - 1 do
+    local item = InventoryGetTaskByIndex(i)
+    for k = 0, HiddenObjectsByAliasCount(item) - 1 do
+      local name = HiddenObjectsGetNameByAliasIndex(item, k)
+      if name and HiddenObjectIsVisible(name) and not HiddenObjectIsLocked(name) then
+        local x, y = HiddenObjectGetPosition(name)
+        HintTimerReset()
+        HintShow(x, y)
+        return
+      end
+    end
+  end
+end
+onHelpClick = scene01_hint
