@@ -12,7 +12,10 @@ function scene01_init()
   for _, quest in ipairs(scene01_quests) do QuestRegister(quest) end
 end
 
+-- A continued game starts the scene twice (before and after its progress comes back), and
+-- a streamed sound plays one copy at a time: the music starts over.
 function scene01_start(where)
+  MusicStop("scene01_music.ogg")
   MusicPlay("scene01_music.ogg", 0.6, true)
   StartLocation(where or "loc01")
 end
