@@ -1,11 +1,14 @@
 // Renders a glyph-atlas font from an outline font file with FreeType:
 //
-//   nl_fontgen <font file> <pixel size> <output stem>
+//   nl_fontgen <font file> <pixel size> <output stem> [padding]
 //
 // writes <stem>.tga (white glyphs, coverage in alpha), <stem>.dat (one frame per character,
 // named by its group number) and <stem>.sym (the glyph list: one group per character). Every
-// frame is the character's advance wide and the font's line high, the glyph standing on a
-// common baseline, so text set frame after frame lines up. Printable ASCII and Latin-1.
+// frame is the character's advance and the padding wide and the font's line high, the glyph
+// standing on a common baseline in the middle of its padding, so text set frame after frame
+// lines up. The game sets some fonts with a fixed negative spacing (the goal cards' -8
+// pixels a glyph, the tooltip's -3): those fonts are made with that much padding, so their
+// letters stand as the font spaces them. Printable ASCII and Latin-1.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -41,11 +44,16 @@ std::vector<char16_t> characters() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: nl_fontgen <font file> <pixel size> <output stem>\n");
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: nl_fontgen <font file> <pixel size> <output stem> [padding]\n");
         return 2;
     }
     const int pixelSize = std::atoi(argv[2]);
+    const int padding = argc == 5 ? std::atoi(argv[4]) : 0;
+    if (padding < 0 || padding > 32) {
+        std::fprintf(stderr, "nl_fontgen: padding %s is out of range\n", argv[4]);
+        return 2;
+    }
     const std::string stem = argv[3];
     if (pixelSize <= 0 || pixelSize > 200) {
         std::fprintf(stderr, "nl_fontgen: pixel size %s is out of range\n", argv[2]);
@@ -67,7 +75,7 @@ int main(int argc, char** argv) {
         const FT_UInt index = FT_Get_Char_Index(face, c);
         if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER) != 0) continue;
         const FT_GlyphSlot slot = face->glyph;
-        Glyph g{c, std::max(1, int(slot->advance.x >> 6)), slot->bitmap_left, slot->bitmap_top,
+        Glyph g{c, std::max(1, int(slot->advance.x >> 6)) + padding, slot->bitmap_left + padding / 2, slot->bitmap_top,
                 int(slot->bitmap.width), int(slot->bitmap.rows), {}};
         for (int y = 0; y < g.rows; ++y)
             for (int x = 0; x < g.width; ++x) g.coverage.push_back(slot->bitmap.buffer[y * slot->bitmap.pitch + x]);
