@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/common/interleaved_rounds.h"
+#include "bench/common/plain_gl_sprites.h"
 #include "engine/video/device.h"
 #include "engine/video/sprite.h"
 #include "game/app/cgame_app.h"
@@ -45,62 +46,6 @@ std::vector<zephra::video::SpriteVertex> quadsOf(const nl::Location& view) {
     return quads;
 }
 
-GLuint makeTexture() {
-    // A texture of a view atlas's size: the plain side fetches as many texels.
-    std::vector<uint32_t> texels(1024 * 1024, 0xFF808080u);
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1024, 1024, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    return texture;
-}
-
-// The same quads with the OpenGL calls written out; the device's GL state is put back after.
-void drawPlain(const std::vector<zephra::video::SpriteVertex>& quads, GLuint texture) {
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    glOrtho(-0.5, 1023.5, 767.5, -0.5, 0.0, -1.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glViewport(0, 0, 1024, 768);
-    glClearColor(0, 0, 0, 1);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glEnableClientState(GL_VERTEX_ARRAY);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    for (size_t i = 0; i < quads.size(); i += 4) {
-        const zephra::video::SpriteVertex* v = &quads[i];
-        glVertexPointer(3, GL_FLOAT, sizeof *v, &v->x);
-        glColorPointer(GL_BGRA, GL_UNSIGNED_BYTE, sizeof *v, &v->colour);
-        glTexCoordPointer(2, GL_FLOAT, sizeof *v, &v->u);
-        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    }
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glPopClientAttrib();
-    glPopAttrib();
-    glFinish();
-}
-
 }  // namespace
 
 int main() {
@@ -116,7 +61,7 @@ int main() {
         std::fprintf(stderr, "no OpenGL device\n");
         return 1;
     }
-    const GLuint texture = makeTexture();
+    const GLuint texture = benchgl::MakeGreyTexture(1024, 1024);
     const SceneCase cases[] = {{"scene00", "loc00"}, {"scene01", "loc01"}, {"scene02", "loc04"}, {"scene03", "loc07"},
                                {"scene04", "loc10"}, {"scene05", "loc13"}, {"scene06", "loc16"}};
     bool ok = true;
@@ -149,7 +94,7 @@ int main() {
                  return GameGlobals::currentScene && GameGlobals::currentScene->currentLocation() == view;
              }},
             {"plain GL", [&] {
-                 drawPlain(quads, texture);
+                 benchgl::DrawPlainSprites(quads, texture);
                  return true;
              }},
         });

@@ -19,3 +19,20 @@ function StartGame(scene, location)
   if location == "" then location = nil end
   StartScene(scene, location)
 end
+
+-- The hint's first choice in every scene: the first object still lying in the view that the
+-- panel asks for. True when it showed one.
+function HintAtWantedObject()
+  for i = 0, InventoryGetTasksCount() - 1 do
+    local item = InventoryGetTaskByIndex(i)
+    for n = 0, (item and HiddenObjectsByAliasCount(item) or 0) - 1 do
+      local x, y = HiddenObjectGetPosition(HiddenObjectsGetNameByAliasIndex(item, n))
+      if x then
+        HintGlassShow(x, y)
+        HintTimerReset()
+        return true
+      end
+    end
+  end
+  return false
+end

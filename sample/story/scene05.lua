@@ -38,17 +38,7 @@ scene05_waitingOn = { loc13 = { "lake", "balloons", "to_loc14" }, loc14 = { "che
   loc15 = { "swing" } }
 
 function scene05_help()
-  for i = 0, InventoryGetTasksCount() - 1 do
-    local item = InventoryGetTaskByIndex(i)
-    for n = 0, (item and HiddenObjectsByAliasCount(item) or 0) - 1 do
-      local x, y = HiddenObjectGetPosition(HiddenObjectsGetNameByAliasIndex(item, n))
-      if x then
-        HintGlassShow(x, y)
-        HintTimerReset()
-        return
-      end
-    end
-  end
+  if HintAtWantedObject() then return end
   local view = GetCurrentLocation()
   local objects = scene05_waitingOn[view]
   if objects then

@@ -21,17 +21,7 @@ end
 
 -- The hint: a wanted thing still lying here, else the amulet once it can be used.
 function scene06_help()
-  for i = 0, InventoryGetTasksCount() - 1 do
-    local item = InventoryGetTaskByIndex(i)
-    for n = 0, (item and HiddenObjectsByAliasCount(item) or 0) - 1 do
-      local x, y = HiddenObjectGetPosition(HiddenObjectsGetNameByAliasIndex(item, n))
-      if x then
-        HintGlassShow(x, y)
-        HintTimerReset()
-        return
-      end
-    end
-  end
+  if HintAtWantedObject() then return end
   if QuestGetState("bQuest06_found") and not QuestGetState("bQuest06_amulet") then
     local x, y = ActiveObjectGetPosition("amulet")
     HintShow(x, y)
