@@ -10,56 +10,25 @@
 
 #include "game/app/game_globals.h"
 #include "game/app/player_record.h"
-#include "game/ui/goal_card.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
-#include "game/ui/inventory_presenter.h"
 #include "game/world/hidden_object.h"
 #include "game/world/location.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/play_state.h"
 #include "tests/playthrough/solve_mini_game01.h"
 #include "tests/playthrough/solve_mini_game02.h"
 
 namespace {
 
 using fixtures::StoryPlayer;
-
-std::vector<std::string> goals() {
-    std::vector<std::string> keys;
-    if (nl::InventoryPresenter* panel = GameGlobals::inventoryPresenter)
-        for (int i = 0; i < panel->goalCount(); ++i) keys.push_back(panel->goalAt(i)->key.c_str());
-    return keys;
-}
-
-std::string openCloseUp() {
-    nl::Scene* scene = GameGlobals::currentScene;
-    nl::Location* closeUp = scene ? scene->currentCloseUp() : nullptr;
-    return closeUp ? closeUp->getName() : "";
-}
-
-const InventorySlot* slot(const char* item) {
-    return GameGlobals::inventory ? GameGlobals::inventory->findSlot(item) : nullptr;
-}
-
-int carried(const char* item) {
-    const InventorySlot* s = slot(item);
-    return s ? static_cast<int>(s->count) : 0;
-}
-
-int wanted(const char* item) {
-    const InventorySlot* s = slot(item);
-    return s ? static_cast<int>(s->needed) : 0;
-}
-
-// The found items' icons have landed in the panel, so the scripts have seen them found.
-::testing::AssertionResult landed(StoryPlayer& player) {
-    nl::InventoryPresenter* panel = GameGlobals::inventoryPresenter;
-    if (!panel || !player.tickUntil([&] { return !panel->isItemArriving(); }, 5.0f))
-        return ::testing::AssertionFailure() << "a found item is still flying";
-    player.driver().ticks(2);
-    return ::testing::AssertionSuccess();
-}
+using playthrough::Carried;
+using playthrough::Goals;
+using playthrough::Landed;
+using playthrough::OpenCloseUp;
+using playthrough::Slot;
+using playthrough::Wanted;
 
 TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
     const std::string home = StoryPlayer::freshSaveHome("scene01");
@@ -74,33 +43,33 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
     // The old town: the guide's greeting, the asked-for lamp, book and key, the coin for free.
     // The start before the profile's restore and the one after ask for each once.
     ASSERT_TRUE(player.clickThroughDialog());
-    EXPECT_EQ(goals(), std::vector<std::string>{"scene01_goal_town"});
-    for (const char* item : {"lamp", "book", "key"}) EXPECT_EQ(wanted(item), 1) << item;
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene01_goal_town"});
+    for (const char* item : {"lamp", "book", "key"}) EXPECT_EQ(Wanted(item), 1) << item;
     player.driver().ticks(30);
     EXPECT_TRUE(player.savePicture(StoryPlayer::picturePath("scene01.png")));
     for (const char* name : {"lamp", "book", "coin"}) {
         ASSERT_TRUE(player.clickHiddenObject(name));
-        ASSERT_TRUE(landed(player));
+        ASSERT_TRUE(Landed(player));
     }
-    for (const char* item : {"lamp", "book", "coin"}) EXPECT_EQ(carried(item), 1) << item;
+    for (const char* item : {"lamp", "book", "coin"}) EXPECT_EQ(Carried(item), 1) << item;
 
     // The gate is locked; the key lies on the cafe table.
     ASSERT_TRUE(player.clickActiveObject("gate"));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.clickActiveObject("cafe"));
-    ASSERT_EQ(openCloseUp(), "loc01_closeup");
+    ASSERT_EQ(OpenCloseUp(), "loc01_closeup");
     ASSERT_TRUE(player.clickHiddenObject("key"));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.closeCloseUp());
     ASSERT_TRUE(player.useItem("key", "gate"));
-    EXPECT_EQ(slot("key"), nullptr) << "the key stays in the gate";
+    EXPECT_EQ(Slot("key"), nullptr) << "the key stays in the gate";
     ASSERT_TRUE(player.clickActiveObject("road"));
 
     // The desert: the hint points at a feather; both wake the sundial.
     ASSERT_TRUE(player.waitForLocation("loc02"));
     ASSERT_TRUE(player.clickThroughDialog());
-    EXPECT_EQ(goals(), std::vector<std::string>{"scene01_goal_desert"});
-    EXPECT_EQ(wanted("feather"), 2);
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene01_goal_desert"});
+    EXPECT_EQ(Wanted("feather"), 2);
     ASSERT_TRUE(player.clickControl(GameGlobals::inventoryPresenter, "btn_hint"));
     ASSERT_NE(GameGlobals::hintDisplay, nullptr);
     EXPECT_TRUE(GameGlobals::hintDisplay->isRunning());
@@ -116,9 +85,9 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
     EXPECT_LT(GameGlobals::inventory->hintTimer, 1.0f) << "the hint is used";
     for (const char* name : {"feather_1", "apple", "feather_2"}) {
         ASSERT_TRUE(player.clickHiddenObject(name));
-        ASSERT_TRUE(landed(player));
+        ASSERT_TRUE(Landed(player));
     }
-    EXPECT_EQ(carried("feather"), 2);
+    EXPECT_EQ(Carried("feather"), 2);
     ASSERT_TRUE(player.clickActiveObject("sundial"));
     ASSERT_TRUE(playthrough::SolveMiniGame01(player.driver()));
     EXPECT_EQ(GameGlobals::inventory->dreamPieces, 1u);
@@ -127,18 +96,18 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
 
     // The bat cave: the bat's talk, the stones' puzzle, the shell on the ledge.
     ASSERT_TRUE(player.waitForLocation("loc03"));
-    EXPECT_EQ(goals(), std::vector<std::string>{"scene01_goal_cave"});
-    EXPECT_EQ(wanted("shell"), 1);
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene01_goal_cave"});
+    EXPECT_EQ(Wanted("shell"), 1);
     ASSERT_TRUE(player.clickActiveObject("bat"));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.clickHiddenObject("coin"));
-    ASSERT_TRUE(landed(player));
-    EXPECT_EQ(carried("coin"), 1) << "a second free coin adds nothing";
+    ASSERT_TRUE(Landed(player));
+    EXPECT_EQ(Carried("coin"), 1) << "a second free coin adds nothing";
     ASSERT_TRUE(player.clickActiveObject("stones"));
     ASSERT_TRUE(playthrough::SolveMiniGame02(player.driver()));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.clickActiveObject("ledge"));
-    ASSERT_EQ(openCloseUp(), "loc03_closeup");
+    ASSERT_EQ(OpenCloseUp(), "loc03_closeup");
     ASSERT_TRUE(player.clickHiddenObject("shell"));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.closeCloseUp());
