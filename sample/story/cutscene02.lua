@@ -37,8 +37,14 @@ cutscene02_steps = {
 
 function cutscene02_start()
   cutscene02_step = 0
+  -- A continued game starts the cut-scene twice (before and after its progress comes back),
+  -- and a streamed sound plays one copy at a time: the music starts over.
+  MusicStop("cutscene02_music.ogg")
   MusicPlay("cutscene02_music.ogg", 0.6, true)
   StartLocation("cutscene2")
+  -- The first line shows at once, so the line's frame never stands empty; the view's
+  -- timer then runs for it.
+  cutscene02_nextStep()
 end
 
 function cutscene02_nextStep()

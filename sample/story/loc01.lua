@@ -2,20 +2,22 @@
 -- opens to the key from the cafe table.
 function loc01_start()
   ActorVisible("guide_01", true)
-  if not QuestGetState("bQuest01_town") then
-    QuestSetState("bQuest01_town", true)
-    InventoryAddTask("lamp")
-    InventoryAddTask("book")
-    InventoryAddTask("key")
-    InventoryAddGameTask("scene01_goal_town")
-    TutorialShow("scene01_tutorial_find", 512, 140)
-    StartDialog("loc01_guide_hello")
-  end
+  scene01_onArrival("loc01")
   local open = QuestGetState("bQuest01_gate_open")
   if open then OverlaySpriteDisappear("gate", 0.01) end
   ActiveObjectActivate("cafe", true)
   ActiveObjectActivate("gate", not open)
   ActiveObjectActivate("road", open)
+end
+
+function loc01_arrive()
+  if not scene01_complete("bQuest01_town") then return end
+  InventoryAddTask("lamp")
+  InventoryAddTask("book")
+  InventoryAddTask("key")
+  InventoryAddGameTask("scene01_goal_town")
+  TutorialShow("scene01_tutorial_find", 512, 140)
+  StartDialog("loc01_guide_hello")
 end
 
 function loc01_hiddenObjectClick(name)

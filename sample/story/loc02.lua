@@ -2,15 +2,18 @@
 -- its first piece and the cave's mouth opens.
 function loc02_start()
   ActorVisible("arrow_loc2_1", true)
-  if not QuestGetState("bQuest01_desert") then
-    QuestSetState("bQuest01_desert", true)
-    InventoryAddTask("feather")
-    InventoryAddTask("feather")
-    InventoryAddGameTask("scene01_goal_desert")
-    -- The hint is ready at once here, so the player meets the button.
-    HintTimerFull()
-    StartDialog("loc02_guide_feathers")
-  end
+  scene01_onArrival("loc02")
+  loc02_update()
+end
+
+function loc02_arrive()
+  if not scene01_complete("bQuest01_desert") then return end
+  InventoryAddTask("feather")
+  InventoryAddTask("feather")
+  InventoryAddGameTask("scene01_goal_desert")
+  -- The hint is ready at once here, so the player meets the button.
+  HintTimerFull()
+  StartDialog("loc02_guide_feathers")
   loc02_update()
 end
 

@@ -3,16 +3,18 @@
 function loc03_start()
   ActorVisible("guide_03", true)
   ActorVisible("bat", true)
-  if not QuestGetState("bQuest01_cave") then
-    QuestSetState("bQuest01_cave", true)
-    InventoryAddTask("shell")
-    InventoryAddGameTask("scene01_goal_cave")
-  end
+  scene01_onArrival("loc03")
   local cleared = QuestGetState("bQuest01_stones")
   ActiveObjectActivate("bat", true)
   ActiveObjectActivate("stones", not cleared)
   ActiveObjectActivate("ledge", cleared)
   ActiveObjectActivate("tunnel", cleared)
+end
+
+function loc03_arrive()
+  if not scene01_complete("bQuest01_cave") then return end
+  InventoryAddTask("shell")
+  InventoryAddGameTask("scene01_goal_cave")
 end
 
 function loc03_hiddenObjectClick(name)

@@ -12,6 +12,21 @@ function scene01_init()
   for _, quest in ipairs(scene01_quests) do QuestRegister(quest) end
 end
 
+-- What a view gives on the first visit (tasks, a goal, a line) waits for the next frame: a
+-- continued game runs the view's start once before the profile is restored and once after,
+-- and the restore drops the calls still waiting, so only the second start gives, and only
+-- what the restored quests say is not given yet.
+function scene01_onArrival(view)
+  DelayedCall(0.01, view .. "_arrive")
+end
+
+-- A quest that is done now and was not before: true once, so each gift is given once.
+function scene01_complete(quest)
+  if QuestGetState(quest) then return false end
+  QuestSetState(quest, true)
+  return true
+end
+
 -- A continued game starts the scene twice (before and after its progress comes back), and
 -- a streamed sound plays one copy at a time: the music starts over.
 function scene01_start(where)

@@ -1,217 +1,121 @@
-// The first dream played through as a player plays it: the old town's finds, the cafe
-// table's close-up and its key used on the gate, the desert's feathers, the hint, the
+// scene01 played from a profile prepared at it: the old town's finds, the cafe table's
+// close-up and its key used on the gate, the desert's feathers (one shown by the hint), the
 // sundial's puzzle and the dream catcher's first piece, the bat cave's talk, its tile puzzle,
-// the ledge's close-up and the shell that opens the tunnel to the first cut-scene.
+// the ledge's close-up and the shell that opens the tunnel to cutscene02.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <functional>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "engine/core/report_error.h"
-#include "engine/gui/ctrl.h"
-#include "engine/gui/gui_window.h"
-#include "game/app/cgame_app.h"
 #include "game/app/game_globals.h"
-#include "game/ui/dialog_system.h"
-#include "game/ui/game_cursor.h"
+#include "game/app/player_record.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
-#include "game/ui/inventory_item_view.h"
-#include "game/ui/inventory_presenter.h"
-#include "game/world/active_object.h"
 #include "game/world/hidden_object.h"
 #include "game/world/location.h"
 #include "game/world/scene.h"
-#include "tests/fixtures/game_driver.h"
+#include "tests/fixtures/story_player.h"
+#include "tests/playthrough/play_state.h"
 #include "tests/playthrough/solve_mini_game01.h"
 #include "tests/playthrough/solve_mini_game02.h"
-#include "tests/render/golden_png.h"
 
 namespace {
 
-const std::string kData = NL_SAMPLE_DATA;
+using fixtures::StoryPlayer;
+using playthrough::Carried;
+using playthrough::Goals;
+using playthrough::Landed;
+using playthrough::OpenCloseUp;
+using playthrough::Slot;
+using playthrough::Wanted;
 
-std::vector<std::string>& Reports() {
-    static std::vector<std::string> reports;
-    return reports;
-}
+TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
+    const std::string home = StoryPlayer::freshSaveHome("scene01");
+    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "scene01"));
+    StoryPlayer player(home);
+    ASSERT_TRUE(player.ok());
+    ASSERT_TRUE(player.skipLogos());
+    ASSERT_TRUE(player.continueProfile(u"Maya"));
+    ASSERT_TRUE(player.waitForScene("scene01"));
+    ASSERT_TRUE(player.waitForLocation("loc01"));
 
-// Clicks what a player clicks, at the positions the game shows it.
-class Scene01Play {
-public:
-    Scene01Play() : game(kData) {
-        Reports().clear();
-        SetReportObserver([](const char* operation, const char* detail1, const char* detail2) {
-            // The find sound is not in the sample data yet.
-            if (std::string(operation) == "CSoundManager::GetSound" && detail1 && std::string(detail1) == "take.wav")
-                return;
-            Reports().push_back(std::string(operation) + " " + (detail1 ? detail1 : "") + " " +
-                                (detail2 ? detail2 : ""));
-        });
+    // The old town: the guide's greeting, the asked-for lamp, book and key, the coin for free.
+    // The start before the profile's restore and the one after ask for each once.
+    ASSERT_TRUE(player.clickThroughDialog());
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene01_goal_town"});
+    for (const char* item : {"lamp", "book", "key"}) EXPECT_EQ(Wanted(item), 1) << item;
+    player.driver().ticks(30);
+    EXPECT_TRUE(player.savePicture(StoryPlayer::picturePath("scene01.png")));
+    for (const char* name : {"lamp", "book", "coin"}) {
+        ASSERT_TRUE(player.clickHiddenObject(name));
+        ASSERT_TRUE(Landed(player));
     }
-    ~Scene01Play() { SetReportObserver(nullptr); }
-
-    static nl::Scene* scene() { return GameGlobals::currentScene; }
-    static nl::Location* view() { return scene() ? scene()->currentView() : nullptr; }
-    static const char* viewName() { return view() ? view()->getName() : ""; }
-
-    bool tickUntil(const std::function<bool()>& done, int frames = 1500) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            game.tick();
-        }
-        return done();
-    }
-    bool waitForView(const std::string& name) {
-        return tickUntil([&] { return view() && name == view()->getName(); });
-    }
-    static bool dialogRunning() { return GameGlobals::dialogSystem && GameGlobals::dialogSystem->isActive(); }
-    // Each line clicked on once it is shown.
-    void clickThroughDialog() {
-        for (int lines = 0; lines < 16 && dialogRunning(); ++lines) {
-            game.ticks(10);
-            clickAt(512, 300);
-        }
-        game.tick();
-    }
-    // The pointer comes to the place first, as a player's does.
-    void clickAt(int x, int y) {
-        game.moveTo(x, y);
-        game.ticks(2);
-        game.click(x, y);
-        game.tick();
-    }
-    bool clickHiddenObject(const char* name) {
-        nl::Location* v = view();
-        HiddenObject* object = v ? v->findHiddenObject(name) : nullptr;
-        if (!object || object->state != HiddenObject::kIdle) return false;
-        const int x = object->sprite.x + object->sprite.width / 2, y = object->sprite.y + object->sprite.height / 2;
-        clickAt(x, y);
-        const bool taken = object->state != HiddenObject::kIdle;
-        game.ticks(60);  // the flight to the panel
-        return taken;
-    }
-    bool clickActiveObject(const char* name) {
-        nl::Location* v = view();
-        ActiveObject* object = v ? v->findActiveObject(name) : nullptr;
-        if (!object || !object->enabled) return false;
-        const PixelRect& r = object->rectangle;
-        clickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-        return true;
-    }
-    // The item taken from the panel and let go over the object.
-    bool useItem(const char* item, const char* object) {
-        CInventory* model = GameGlobals::inventory;
-        nl::InventoryPresenter* panel = GameGlobals::inventoryPresenter;
-        if (!model || !panel || !model->findSlot(item)) return false;
-        InventoryItemView* itemView = panel->findSlotView(static_cast<int32_t>(model->findItem(item)));
-        if (!itemView) return false;
-        const zephra::video::Sprite& icon = itemView->icon.sprite;
-        // The panel takes an item on the release, a frame after the press, as a hand does.
-        game.moveTo(icon.x - icon.pivotX + icon.width / 2, icon.y - icon.pivotY + icon.height / 2);
-        game.ticks(2);
-        game.press();
-        game.tick();
-        game.release();
-        game.tick();
-        if (!GameGlobals::cursor || GameGlobals::cursor->heldItem != itemView) return false;
-        return clickActiveObject(object);
-    }
-    void closeCloseUp() {
-        for (CGuiWindow* window : {GameGlobals::closeUpWindow, GameGlobals::miniCloseUpWindow}) {
-            CCtrl* close = window && window->visible ? window->findControl("btn_close") : nullptr;
-            if (!close) continue;
-            const Vec2 p = close->getAbsolutePosition();
-            clickAt(static_cast<int>(p.x * 1024) + 24, static_cast<int>(p.y * 768) + 24);
-            game.ticks(5);
-            return;
-        }
-    }
-    void savePicture(const std::string& file) {
-        int width = 0, height = 0;
-        const std::vector<uint32_t> pixels = game.readBack(&width, &height);
-        GoldenImage image;
-        image.width = width;
-        image.height = height;
-        for (uint32_t p : pixels) image.pixels.push_back(p & 0xFFFFFFu);
-        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
-        std::ofstream(file, std::ios::binary) << EncodeGoldenPng(image);
-    }
-
-    fixtures::GameDriver game;
-};
-
-TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToTheTunnel) {
-    ASSERT_TRUE(std::filesystem::exists(kData + "/scene01.lua")) << "the sample data is not built";
-    Scene01Play play;
-    ASSERT_TRUE(play.game.ok());
-    CGameApp::StartScene("scene01", nullptr);
-    ASSERT_TRUE(play.waitForView("loc01"));
-
-    // The old town: the guide's greeting, the asked-for lamp and book, the coin for free.
-    EXPECT_TRUE(Scene01Play::dialogRunning());
-    play.clickThroughDialog();
-    EXPECT_FALSE(Scene01Play::dialogRunning());
-    play.game.ticks(30);
-    play.savePicture(std::string(NL_BINARY_DIR) + "/playthrough/scene01.png");
-    for (const char* name : {"lamp", "book", "coin"}) EXPECT_TRUE(play.clickHiddenObject(name)) << name;
-    CInventory& inventory = *GameGlobals::inventory;
-    for (const char* item : {"lamp", "book", "coin"}) {
-        ASSERT_NE(inventory.findSlot(item), nullptr) << item;
-        EXPECT_EQ(inventory.findSlot(item)->count, 1u) << item;
-    }
+    for (const char* item : {"lamp", "book", "coin"}) EXPECT_EQ(Carried(item), 1) << item;
 
     // The gate is locked; the key lies on the cafe table.
-    ASSERT_TRUE(play.clickActiveObject("gate"));
-    play.clickThroughDialog();
-    ASSERT_TRUE(play.clickActiveObject("cafe"));
-    ASSERT_TRUE(play.waitForView("loc01_closeup"));
-    EXPECT_TRUE(play.clickHiddenObject("key"));
-    play.clickThroughDialog();
-    play.closeCloseUp();
-    ASSERT_TRUE(play.waitForView("loc01"));
-    ASSERT_TRUE(play.useItem("key", "gate"));
-    EXPECT_EQ(inventory.findSlot("key"), nullptr) << "the key stays in the gate";
-    ASSERT_TRUE(play.clickActiveObject("road"));
+    ASSERT_TRUE(player.clickActiveObject("gate"));
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_TRUE(player.clickActiveObject("cafe"));
+    ASSERT_EQ(OpenCloseUp(), "loc01_closeup");
+    ASSERT_TRUE(player.clickHiddenObject("key"));
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_TRUE(player.closeCloseUp());
+    ASSERT_TRUE(player.useItem("key", "gate"));
+    EXPECT_EQ(Slot("key"), nullptr) << "the key stays in the gate";
+    ASSERT_TRUE(player.clickActiveObject("road"));
 
     // The desert: the hint points at a feather; both wake the sundial.
-    ASSERT_TRUE(play.waitForView("loc02"));
-    play.clickThroughDialog();
-    play.clickAt(56, 690);  // the hint button, full from the start here
+    ASSERT_TRUE(player.waitForLocation("loc02"));
+    ASSERT_TRUE(player.clickThroughDialog());
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene01_goal_desert"});
+    EXPECT_EQ(Wanted("feather"), 2);
+    ASSERT_TRUE(player.clickControl(GameGlobals::inventoryPresenter, "btn_hint"));
     ASSERT_NE(GameGlobals::hintDisplay, nullptr);
     EXPECT_TRUE(GameGlobals::hintDisplay->isRunning());
-    play.game.ticks(200);
-    for (const char* name : {"feather_1", "apple", "feather_2"}) EXPECT_TRUE(play.clickHiddenObject(name)) << name;
-    EXPECT_EQ(inventory.findSlot("feather")->count, 2u);
-    ASSERT_TRUE(play.clickActiveObject("sundial"));
-    ASSERT_NE(Scene01Play::scene()->currentMiniGame, nullptr);
-    ASSERT_TRUE(playthrough::SolveMiniGame01(play.game));
-    EXPECT_EQ(inventory.dreamPieces, 1u);
-    play.clickThroughDialog();
-    ASSERT_TRUE(play.clickActiveObject("cave"));
+    const POINT hinted = GameGlobals::hintDisplay->point;
+    bool atAFeather = false;
+    for (const char* feather : {"feather_1", "feather_2"}) {
+        const HiddenObject* object = GameGlobals::currentScene->currentView()->findHiddenObject(feather);
+        ASSERT_NE(object, nullptr) << feather;
+        const fixtures::ScreenPoint middle = StoryPlayer::middleOf(object->sprite);
+        atAFeather = atAFeather || (std::abs(middle.x - hinted.x) <= 1 && std::abs(middle.y - hinted.y) <= 1);
+    }
+    EXPECT_TRUE(atAFeather) << hinted.x << ", " << hinted.y;
+    EXPECT_LT(GameGlobals::inventory->hintTimer, 1.0f) << "the hint is used";
+    for (const char* name : {"feather_1", "apple", "feather_2"}) {
+        ASSERT_TRUE(player.clickHiddenObject(name));
+        ASSERT_TRUE(Landed(player));
+    }
+    EXPECT_EQ(Carried("feather"), 2);
+    ASSERT_TRUE(player.clickActiveObject("sundial"));
+    ASSERT_TRUE(playthrough::SolveMiniGame01(player.driver()));
+    EXPECT_EQ(GameGlobals::inventory->dreamPieces, 1u);
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_TRUE(player.clickActiveObject("cave"));
 
     // The bat cave: the bat's talk, the stones' puzzle, the shell on the ledge.
-    ASSERT_TRUE(play.waitForView("loc03"));
-    ASSERT_TRUE(play.clickActiveObject("bat"));
-    play.clickThroughDialog();
-    EXPECT_TRUE(play.clickHiddenObject("coin"));
-    EXPECT_EQ(inventory.findSlot("coin")->count, 1u) << "a second free coin adds nothing";
-    ASSERT_TRUE(play.clickActiveObject("stones"));
-    ASSERT_TRUE(playthrough::SolveMiniGame02(play.game));
-    play.clickThroughDialog();
-    ASSERT_TRUE(play.clickActiveObject("ledge"));
-    ASSERT_TRUE(play.waitForView("loc03_closeup"));
-    EXPECT_TRUE(play.clickHiddenObject("shell"));
-    play.clickThroughDialog();
-    play.closeCloseUp();
-    ASSERT_TRUE(play.waitForView("loc03"));
-    ASSERT_TRUE(play.useItem("shell", "tunnel"));
-    ASSERT_TRUE(play.tickUntil([] { return Scene01Play::scene() && std::string(Scene01Play::scene()->name.c_str()) == "cutscene02"; }));
-    EXPECT_STREQ(Scene01Play::viewName(), "cutscene2");
-    EXPECT_EQ(Reports(), std::vector<std::string>{});
+    ASSERT_TRUE(player.waitForLocation("loc03"));
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene01_goal_cave"});
+    EXPECT_EQ(Wanted("shell"), 1);
+    ASSERT_TRUE(player.clickActiveObject("bat"));
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_TRUE(player.clickHiddenObject("coin"));
+    ASSERT_TRUE(Landed(player));
+    EXPECT_EQ(Carried("coin"), 1) << "a second free coin adds nothing";
+    ASSERT_TRUE(player.clickActiveObject("stones"));
+    ASSERT_TRUE(playthrough::SolveMiniGame02(player.driver()));
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_TRUE(player.clickActiveObject("ledge"));
+    ASSERT_EQ(OpenCloseUp(), "loc03_closeup");
+    ASSERT_TRUE(player.clickHiddenObject("shell"));
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_TRUE(player.closeCloseUp());
+    ASSERT_TRUE(player.useItem("shell", "tunnel"));
+    ASSERT_TRUE(player.waitForScene("cutscene02"));
+    EXPECT_TRUE(player.waitForLocation("cutscene2"));
+    EXPECT_EQ(player.reports(), std::vector<std::string>{});
+    EXPECT_EQ(player.standardError(), "");
 }
 
 }  // namespace

@@ -5,19 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/app/game_globals.h"
 #include "game/app/player_record.h"
-#include "game/ui/goal_card.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
-#include "game/ui/inventory_presenter.h"
 #include "game/world/location.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/play_state.h"
 #include "tests/playthrough/solve_mini_game03.h"
 #include "tests/playthrough/solve_mini_game04.h"
 #include "tests/playthrough/solve_mini_game15.h"
@@ -25,34 +23,10 @@
 namespace {
 
 using fixtures::StoryPlayer;
-
-std::vector<std::string> goals() {
-    std::vector<std::string> keys;
-    if (nl::InventoryPresenter* panel = GameGlobals::inventoryPresenter)
-        for (int i = 0; i < panel->goalCount(); ++i) keys.push_back(panel->goalAt(i)->key.c_str());
-    return keys;
-}
-
-std::string openCloseUp() {
-    nl::Scene* scene = GameGlobals::currentScene;
-    nl::Location* closeUp = scene ? scene->currentCloseUp() : nullptr;
-    return closeUp ? closeUp->getName() : "";
-}
-
-int carried(const char* item) {
-    CInventory* inventory = GameGlobals::inventory;
-    const InventorySlot* slot = inventory ? inventory->findSlot(item) : nullptr;
-    return slot ? static_cast<int>(slot->count) : 0;
-}
-
-// The found item's icon has landed in the panel, so the scripts have seen it found.
-::testing::AssertionResult landed(StoryPlayer& player) {
-    nl::InventoryPresenter* panel = GameGlobals::inventoryPresenter;
-    if (!panel || !player.tickUntil([&] { return !panel->isItemArriving(); }, 5.0f))
-        return ::testing::AssertionFailure() << "a found item is still flying";
-    player.driver().ticks(2);
-    return ::testing::AssertionSuccess();
-}
+using playthrough::Carried;
+using playthrough::Goals;
+using playthrough::Landed;
+using playthrough::OpenCloseUp;
 
 TEST(Scene02Playthrough, TheHallsOfSpiritsToCutScene03) {
     const std::string home = StoryPlayer::freshSaveHome("scene02");
@@ -63,7 +37,7 @@ TEST(Scene02Playthrough, TheHallsOfSpiritsToCutScene03) {
     ASSERT_TRUE(player.continueProfile(u"Maya"));
     ASSERT_TRUE(player.waitForScene("scene02"));
     ASSERT_TRUE(player.waitForLocation("loc04"));
-    EXPECT_EQ(goals(), std::vector<std::string>{"scene02_goal_charms"});
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene02_goal_charms"});
     ASSERT_TRUE(player.clickThroughDialog());
 
     // The hint points at one of the wanted charms.
@@ -84,10 +58,10 @@ TEST(Scene02Playthrough, TheHallsOfSpiritsToCutScene03) {
 
     for (const char* charm : {"mask", "bell", "shell"}) {
         ASSERT_TRUE(player.clickHiddenObject(charm));
-        ASSERT_TRUE(landed(player));
+        ASSERT_TRUE(Landed(player));
     }
     ASSERT_TRUE(player.clickThroughDialog());
-    EXPECT_EQ(goals(), std::vector<std::string>{"scene02_goal_altar"});
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene02_goal_altar"});
 
     // The locked door answers with a line until the key is found.
     ASSERT_TRUE(player.clickActiveObject("door_loc05"));
@@ -95,49 +69,49 @@ TEST(Scene02Playthrough, TheHallsOfSpiritsToCutScene03) {
     EXPECT_TRUE(player.waitForLocation("loc04", 0.1f));
 
     ASSERT_TRUE(player.clickActiveObject("altar"));
-    ASSERT_EQ(openCloseUp(), "loc04_closeup");
+    ASSERT_EQ(OpenCloseUp(), "loc04_closeup");
     ASSERT_TRUE(player.clickActiveObject("mosaic"));
     ASSERT_TRUE(playthrough::SolveMiniGame03(player));
-    EXPECT_EQ(carried("mask") + carried("bell") + carried("shell"), 0) << "the charms went into the mosaic";
+    EXPECT_EQ(Carried("mask") + Carried("bell") + Carried("shell"), 0) << "the charms went into the mosaic";
     ASSERT_TRUE(player.clickHiddenObject("key"));
-    ASSERT_TRUE(landed(player));
-    EXPECT_EQ(carried("key"), 1);
-    EXPECT_EQ(goals(), std::vector<std::string>{"scene02_goal_door"});
+    ASSERT_TRUE(Landed(player));
+    EXPECT_EQ(Carried("key"), 1);
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene02_goal_door"});
     ASSERT_TRUE(player.closeCloseUp());
     player.driver().ticks(10);
     EXPECT_TRUE(player.savePicture(StoryPlayer::picturePath("scene02.png")));
 
     ASSERT_TRUE(player.useItem("key", "door_loc05"));
     ASSERT_TRUE(player.waitForLocation("loc05"));
-    EXPECT_EQ(carried("key"), 0);
+    EXPECT_EQ(Carried("key"), 0);
     ASSERT_TRUE(player.clickThroughDialog());
-    EXPECT_EQ(goals(), std::vector<std::string>{"scene02_goal_gauge"});
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene02_goal_gauge"});
     ASSERT_TRUE(player.clickActiveObject("gauge"));
     ASSERT_TRUE(playthrough::SolveMiniGame04(player));
     ASSERT_TRUE(player.clickActiveObject("niche"));
-    ASSERT_EQ(openCloseUp(), "loc05_closeup");
+    ASSERT_EQ(OpenCloseUp(), "loc05_closeup");
     ASSERT_TRUE(player.clickHiddenObject("lens"));
-    ASSERT_TRUE(landed(player));
+    ASSERT_TRUE(Landed(player));
     ASSERT_TRUE(player.closeCloseUp());
-    EXPECT_EQ(goals(), std::vector<std::string>{"scene02_goal_display"});
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene02_goal_display"});
 
     ASSERT_TRUE(player.clickActiveObject("path_loc06"));
     ASSERT_TRUE(player.waitForLocation("loc06"));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.useItem("lens", "display"));
-    ASSERT_EQ(openCloseUp(), "loc06_closeup");
+    ASSERT_EQ(OpenCloseUp(), "loc06_closeup");
     ASSERT_TRUE(player.clickActiveObject("tokens"));
     ASSERT_TRUE(playthrough::SolveMiniGame15(player));
     ASSERT_TRUE(player.closeCloseUp());
-    EXPECT_EQ(goals(), std::vector<std::string>{"scene02_goal_chest"});
+    EXPECT_EQ(Goals(), std::vector<std::string>{"scene02_goal_chest"});
 
     ASSERT_TRUE(player.clickActiveObject("chest"));
-    ASSERT_EQ(openCloseUp(), "loc06_closeup_2");
+    ASSERT_EQ(OpenCloseUp(), "loc06_closeup_2");
     const uint32_t piecesBefore = GameGlobals::inventory->dreamPieces;
     ASSERT_TRUE(player.clickHiddenObject("silver_thread"));
-    ASSERT_TRUE(landed(player));
+    ASSERT_TRUE(Landed(player));
     EXPECT_EQ(GameGlobals::inventory->dreamPieces, piecesBefore + 1);
-    EXPECT_EQ(goals(), std::vector<std::string>{});
+    EXPECT_EQ(Goals(), std::vector<std::string>{});
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("cutscene03"));
     std::string reports;

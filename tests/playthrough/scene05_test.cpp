@@ -12,7 +12,6 @@
 #include "game/world/actor.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
-#include "tests/playthrough/story_reports.h"
 #include "tests/playthrough/solve_mini_game10.h"
 #include "tests/playthrough/solve_mini_game11.h"
 #include "tests/playthrough/solve_mini_game12.h"
@@ -96,7 +95,7 @@ TEST(Scene05Playthrough, TheLakeFromTheShoreToTheSwing) {
     ASSERT_TRUE(player.useItem("rope", "swing"));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("scene06"));
-    EXPECT_EQ(playthrough::StoryReports(player), std::vector<std::string>{});
+    EXPECT_EQ(player.reports(), std::vector<std::string>{});
     EXPECT_EQ(player.standardError(), "");
 }
 

@@ -14,7 +14,6 @@
 #include "game/world/location.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
-#include "tests/playthrough/story_reports.h"
 #include "tests/playthrough/solve_mini_game13.h"
 #include "tests/playthrough/solve_mini_game_input.h"
 
@@ -67,7 +66,7 @@ TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
     EXPECT_NEAR(medallion->scaleX, 1.0f, 0.05f) << "grown to its size, no further";
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("cutscene06"));
-    EXPECT_EQ(playthrough::StoryReports(player), std::vector<std::string>{});
+    EXPECT_EQ(player.reports(), std::vector<std::string>{});
     EXPECT_EQ(player.standardError(), "");
 }
 
