@@ -22,21 +22,13 @@ using playthrough::CutSceneLine;
 class CutScene02Playthrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        home = StoryPlayer::freshSaveHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "cutscene02"));
-        player = std::make_unique<StoryPlayer>(home);
-        ASSERT_TRUE(player->ok());
-        ASSERT_TRUE(player->skipLogos());
-        ASSERT_TRUE(player->continueProfile(u"Maya"));
-        ASSERT_TRUE(player->waitForScene("cutscene02"));
-        ASSERT_TRUE(player->waitForLocation("cutscene2"));
+        player = std::make_unique<StoryPlayer>(StoryPlayer::partSaveHome(::testing::UnitTest::GetInstance()->current_test_info()->name(), kDifficultyEasy, "cutscene02"));
+        ASSERT_TRUE(player->continueInto("cutscene02", "cutscene2"));
     }
     void TearDown() override {
         if (!player) return;
-        EXPECT_EQ(player->reports(), std::vector<std::string>{});
-        EXPECT_EQ(player->standardError(), "");
+        EXPECT_TRUE(player->endedCleanly());
     }
-    std::string home;
     std::unique_ptr<StoryPlayer> player;
 };
 

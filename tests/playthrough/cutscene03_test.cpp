@@ -19,21 +19,13 @@ using playthrough::CutSceneLine;
 class CutScene03Playthrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        home = StoryPlayer::freshSaveHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyHard, "cutscene03"));
-        player = std::make_unique<StoryPlayer>(home);
-        ASSERT_TRUE(player->ok());
-        ASSERT_TRUE(player->skipLogos());
-        ASSERT_TRUE(player->continueProfile(u"Maya"));
-        ASSERT_TRUE(player->waitForScene("cutscene03"));
-        ASSERT_TRUE(player->waitForLocation("cutscene3"));
+        player = std::make_unique<StoryPlayer>(StoryPlayer::partSaveHome(::testing::UnitTest::GetInstance()->current_test_info()->name(), kDifficultyHard, "cutscene03"));
+        ASSERT_TRUE(player->continueInto("cutscene03", "cutscene3"));
     }
     void TearDown() override {
         if (!player) return;
-        EXPECT_EQ(player->reports(), std::vector<std::string>{});
-        EXPECT_EQ(player->standardError(), "");
+        EXPECT_TRUE(player->endedCleanly());
     }
-    std::string home;
     std::unique_ptr<StoryPlayer> player;
 };
 

@@ -43,13 +43,8 @@ bool ShownNow(Shown* out) {
 class CutScene04Playthrough : public ::testing::Test {
 protected:
     void start(const std::string& homeName) {
-        const std::string home = StoryPlayer::freshSaveHome(homeName);
-        ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "cutscene04"));
-        player = std::make_unique<StoryPlayer>(home);
-        ASSERT_TRUE(player->ok());
-        ASSERT_TRUE(player->skipLogos());
-        ASSERT_TRUE(player->continueProfile(u"Maya"));
-        ASSERT_TRUE(player->waitForScene("cutscene04"));
+        player = std::make_unique<StoryPlayer>(StoryPlayer::partSaveHome(homeName, kDifficultyEasy, "cutscene04"));
+        ASSERT_TRUE(player->continueInto("cutscene04"));
     }
     std::unique_ptr<StoryPlayer> player;
 };
@@ -76,8 +71,7 @@ TEST_F(CutScene04Playthrough, WatchedLineByLineToScene04) {
         {"cutscene_tunnel", u"Together they step into the dream tunnel.", false},
     };
     EXPECT_EQ(seen, expected);
-    EXPECT_EQ(player->reports(), std::vector<std::string>{});
-    EXPECT_EQ(player->standardError(), "");
+    EXPECT_TRUE(player->endedCleanly());
 }
 
 TEST_F(CutScene04Playthrough, SkippedToScene04) {
@@ -85,8 +79,7 @@ TEST_F(CutScene04Playthrough, SkippedToScene04) {
     ASSERT_TRUE(player->tickUntil([] { Shown now; return ShownNow(&now); }, 10.0f));
     ASSERT_TRUE(player->skipCutScene());
     ASSERT_TRUE(player->waitForScene("scene04"));
-    EXPECT_EQ(player->reports(), std::vector<std::string>{});
-    EXPECT_EQ(player->standardError(), "");
+    EXPECT_TRUE(player->endedCleanly());
 }
 
 }  // namespace

@@ -29,14 +29,10 @@ std::string AvatarName() {
 class CutScene05Playthrough : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "cutscene05"));
-        player = std::make_unique<StoryPlayer>(home);
-        ASSERT_TRUE(player->ok());
-        ASSERT_TRUE(player->skipLogos());
-        ASSERT_TRUE(player->continueProfile(u"Maya"));
-        ASSERT_TRUE(player->waitForScene("cutscene05"));
+        player = std::make_unique<StoryPlayer>(StoryPlayer::partSaveHome(
+            ::testing::UnitTest::GetInstance()->current_test_info()->name(), kDifficultyEasy, "cutscene05"));
+        ASSERT_TRUE(player->continueInto("cutscene05"));
     }
-    std::string home = StoryPlayer::freshSaveHome(::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::unique_ptr<StoryPlayer> player;
 };
 
@@ -51,14 +47,14 @@ TEST_F(CutScene05Playthrough, WatchedLineByLineToTheLake) {
                                   20.0f));
     ASSERT_TRUE(player->watchCutScene());
     ASSERT_TRUE(player->waitForScene("scene05"));
-    EXPECT_EQ(player->reports(), std::vector<std::string>{});
+    EXPECT_TRUE(player->endedCleanly());
 }
 
 TEST_F(CutScene05Playthrough, SkippedStraightToTheLake) {
     player->driver().ticks(25);
     ASSERT_TRUE(player->skipCutScene());
     ASSERT_TRUE(player->waitForScene("scene05"));
-    EXPECT_EQ(player->reports(), std::vector<std::string>{});
+    EXPECT_TRUE(player->endedCleanly());
 }
 
 }  // namespace

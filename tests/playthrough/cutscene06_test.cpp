@@ -22,14 +22,6 @@ namespace {
 using fixtures::StoryPlayer;
 
 // Starts the cut-scene of a fresh profile "Maya" saved in home.
-void startCutScene(StoryPlayer& player) {
-    ASSERT_TRUE(player.ok()) << "no OpenGL device";
-    ASSERT_TRUE(player.skipLogos());
-    ASSERT_TRUE(player.continueProfile(u"Maya"));
-    ASSERT_TRUE(player.waitForScene("cutscene06"));
-    ASSERT_TRUE(player.waitForLocation("cutscene6"));
-}
-
 auto* currentAngle() {
     nl::Scene* scene = GameGlobals::currentScene;
     return scene ? dynamic_cast<nl::CutSceneAngle*>(scene->currentView()) : nullptr;
@@ -43,8 +35,7 @@ void expectTheStoryEnded(StoryPlayer& player) {
     ASSERT_NE(GameGlobals::menuSystem, nullptr);
     ASSERT_TRUE(player.tickUntil([] { return GameGlobals::menuSystem->titlePage->visible; }, 5.0f));
     player.driver().ticks(5);  // the frame's end writes the changed profile
-    EXPECT_EQ(player.reports(), std::vector<std::string>{});
-    EXPECT_EQ(player.standardError(), "");
+    EXPECT_TRUE(player.endedCleanly());
 }
 
 void expectFinishedInTheFile(const std::string& home) {
@@ -62,11 +53,10 @@ void expectFinishedInTheFile(const std::string& home) {
 }
 
 TEST(CutScene06Playthrough, WatchedToTheEndTheStoryFinishes) {
-    const std::string home = StoryPlayer::freshSaveHome("cutscene06_watched");
-    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "cutscene06"));
+    const std::string home = StoryPlayer::partSaveHome("cutscene06_watched", kDifficultyEasy, "cutscene06");
     {
         StoryPlayer player(home);
-        startCutScene(player);
+        ASSERT_TRUE(player.continueInto("cutscene06", "cutscene6"));
         // The lines come one after another; Victor's own show his avatar.
         ASSERT_TRUE(player.tickUntil(
             [] {
@@ -88,11 +78,10 @@ TEST(CutScene06Playthrough, WatchedToTheEndTheStoryFinishes) {
 }
 
 TEST(CutScene06Playthrough, ClickedThroughWithoutASkipAllTheStoryFinishes) {
-    const std::string home = StoryPlayer::freshSaveHome("cutscene06_clicked");
-    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "cutscene06"));
+    const std::string home = StoryPlayer::partSaveHome("cutscene06_clicked", kDifficultyEasy, "cutscene06");
     {
         StoryPlayer player(home);
-        startCutScene(player);
+        ASSERT_TRUE(player.continueInto("cutscene06", "cutscene6"));
         auto* angle = currentAngle();
         ASSERT_NE(angle, nullptr);
         ASSERT_NE(angle->window, nullptr);

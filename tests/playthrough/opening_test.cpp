@@ -78,8 +78,7 @@ TEST(OpeningPlaythrough, FirstStartThroughTheTutorialToScene01) {
         ASSERT_TRUE(player.tickUntil(panelSettled, 5.0f));
         EXPECT_EQ(slot("key"), (std::pair<int, int>{1, 0}));
         ASSERT_TRUE(player.quit());
-        EXPECT_EQ(player.reports(), std::vector<std::string>{});
-        EXPECT_EQ(player.standardError(), "");
+        EXPECT_TRUE(player.endedCleanly());
     }
 
     StoryPlayer player(home);
@@ -127,8 +126,7 @@ TEST(OpeningPlaythrough, FirstStartThroughTheTutorialToScene01) {
     EXPECT_TRUE(player.savePicture(StoryPlayer::picturePath("scene00.png")));
 
     ASSERT_TRUE(player.waitForScene("scene01", 10.0f));
-    EXPECT_EQ(player.reports(), std::vector<std::string>{});
-    EXPECT_EQ(player.standardError(), "");
+    EXPECT_TRUE(player.endedCleanly());
 }
 
 TEST(OpeningPlaythrough, APreparedProfileContinuesAtItsScene) {
@@ -139,7 +137,7 @@ TEST(OpeningPlaythrough, APreparedProfileContinuesAtItsScene) {
     ASSERT_TRUE(player.continueProfile(u"Victor"));
     ASSERT_TRUE(player.waitForScene("scene01"));
     EXPECT_EQ(GameGlobals::currentPlayer->difficulty, kDifficultyHard);
-    EXPECT_EQ(player.reports(), std::vector<std::string>{});
+    EXPECT_TRUE(player.endedCleanly());
 }
 
 }  // namespace

@@ -31,14 +31,8 @@ using playthrough::Slot;
 using playthrough::Wanted;
 
 TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
-    const std::string home = StoryPlayer::freshSaveHome("scene01");
-    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "scene01"));
-    StoryPlayer player(home);
-    ASSERT_TRUE(player.ok());
-    ASSERT_TRUE(player.skipLogos());
-    ASSERT_TRUE(player.continueProfile(u"Maya"));
-    ASSERT_TRUE(player.waitForScene("scene01"));
-    ASSERT_TRUE(player.waitForLocation("loc01"));
+    StoryPlayer player(StoryPlayer::partSaveHome("scene01", kDifficultyEasy, "scene01"));
+    ASSERT_TRUE(player.continueInto("scene01", "loc01"));
 
     // The old town: the guide's greeting, the asked-for lamp, book and key, the coin for free.
     // The start before the profile's restore and the one after ask for each once.
@@ -114,8 +108,7 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
     ASSERT_TRUE(player.useItem("shell", "tunnel"));
     ASSERT_TRUE(player.waitForScene("cutscene02"));
     EXPECT_TRUE(player.waitForLocation("cutscene2"));
-    EXPECT_EQ(player.reports(), std::vector<std::string>{});
-    EXPECT_EQ(player.standardError(), "");
+    EXPECT_TRUE(player.endedCleanly());
 }
 
 }  // namespace

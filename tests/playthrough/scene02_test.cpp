@@ -29,14 +29,8 @@ using playthrough::Landed;
 using playthrough::OpenCloseUp;
 
 TEST(Scene02Playthrough, TheHallsOfSpiritsToCutScene03) {
-    const std::string home = StoryPlayer::freshSaveHome("scene02");
-    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "scene02"));
-    StoryPlayer player(home);
-    ASSERT_TRUE(player.ok());
-    ASSERT_TRUE(player.skipLogos());
-    ASSERT_TRUE(player.continueProfile(u"Maya"));
-    ASSERT_TRUE(player.waitForScene("scene02"));
-    ASSERT_TRUE(player.waitForLocation("loc04"));
+    StoryPlayer player(StoryPlayer::partSaveHome("scene02", kDifficultyEasy, "scene02"));
+    ASSERT_TRUE(player.continueInto("scene02", "loc04"));
     EXPECT_EQ(Goals(), std::vector<std::string>{"scene02_goal_charms"});
     ASSERT_TRUE(player.clickThroughDialog());
 
@@ -114,10 +108,7 @@ TEST(Scene02Playthrough, TheHallsOfSpiritsToCutScene03) {
     EXPECT_EQ(Goals(), std::vector<std::string>{});
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("cutscene03"));
-    std::string reports;
-    for (const std::string& r : player.reports()) reports += r + "\n";
-    EXPECT_EQ(reports, "");
-    EXPECT_EQ(player.standardError(), "");
+    EXPECT_TRUE(player.endedCleanly());
 }
 
 }  // namespace

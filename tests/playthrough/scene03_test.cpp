@@ -63,14 +63,8 @@ std::vector<std::string> Goals() {
 }
 
 TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
-    const std::string home = StoryPlayer::freshSaveHome("scene03");
-    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "scene03"));
-    StoryPlayer player(home);
-    ASSERT_TRUE(player.ok());
-    ASSERT_TRUE(player.skipLogos());
-    ASSERT_TRUE(player.continueProfile(u"Maya"));
-    ASSERT_TRUE(player.waitForScene("scene03"));
-    ASSERT_TRUE(player.waitForLocation("loc07"));
+    StoryPlayer player(StoryPlayer::partSaveHome("scene03", kDifficultyEasy, "scene03"));
+    ASSERT_TRUE(player.continueInto("scene03", "loc07"));
 
     // The forest's edge: the guide asks for three gifts.
     ASSERT_TRUE(answerDialog(player));
@@ -143,8 +137,7 @@ TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("cutscene04"));
 
-    EXPECT_EQ(player.reports(), std::vector<std::string>{});
-    EXPECT_EQ(player.standardError(), "");
+    EXPECT_TRUE(player.endedCleanly());
 }
 
 }  // namespace

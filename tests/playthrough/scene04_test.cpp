@@ -36,14 +36,8 @@ bool ItemsLanded() {
 }
 
 TEST(Scene04Playthrough, TheFairgroundToTheAmulet) {
-    const std::string home = StoryPlayer::freshSaveHome("scene04");
-    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "scene04"));
-    StoryPlayer player(home);
-    ASSERT_TRUE(player.ok());
-    ASSERT_TRUE(player.skipLogos());
-    ASSERT_TRUE(player.continueProfile(u"Maya"));
-    ASSERT_TRUE(player.waitForScene("scene04"));
-    ASSERT_TRUE(player.waitForLocation("loc10"));
+    StoryPlayer player(StoryPlayer::partSaveHome("scene04", kDifficultyEasy, "scene04"));
+    ASSERT_TRUE(player.continueInto("scene04", "loc10"));
 
     // The gate: the guide's greeting, then the keeper's three things and the loose gear.
     ASSERT_TRUE(player.clickThroughDialog());
@@ -96,7 +90,7 @@ TEST(Scene04Playthrough, TheFairgroundToTheAmulet) {
     ASSERT_TRUE(player.closeCloseUp());
     ASSERT_TRUE(player.clickThroughDialog()) << "the guide sends Maya back to the carousel";
     ASSERT_TRUE(player.waitForScene("cutscene05"));
-    EXPECT_EQ(player.reports(), std::vector<std::string>{});
+    EXPECT_TRUE(player.endedCleanly());
 }
 
 }  // namespace

@@ -27,14 +27,8 @@ bool miniGameRunning(const char* name) {
 }
 
 TEST(Scene05Playthrough, TheLakeFromTheShoreToTheSwing) {
-    const std::string home = StoryPlayer::freshSaveHome("scene05");
-    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyEasy, "scene05"));
-    StoryPlayer player(home);
-    ASSERT_TRUE(player.ok()) << "no OpenGL device";
-    ASSERT_TRUE(player.skipLogos());
-    ASSERT_TRUE(player.continueProfile(u"Maya"));
-    ASSERT_TRUE(player.waitForScene("scene05"));
-    ASSERT_TRUE(player.waitForLocation("loc13"));
+    StoryPlayer player(StoryPlayer::partSaveHome("scene05", kDifficultyEasy, "scene05"));
+    ASSERT_TRUE(player.continueInto("scene05", "loc13"));
     ASSERT_TRUE(player.clickThroughDialog());
 
     // The shore: the guide's three finds, and the net that lies free.
@@ -95,8 +89,7 @@ TEST(Scene05Playthrough, TheLakeFromTheShoreToTheSwing) {
     ASSERT_TRUE(player.useItem("rope", "swing"));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("scene06"));
-    EXPECT_EQ(player.reports(), std::vector<std::string>{});
-    EXPECT_EQ(player.standardError(), "");
+    EXPECT_TRUE(player.endedCleanly());
 }
 
 }  // namespace

@@ -22,14 +22,8 @@ namespace {
 using fixtures::StoryPlayer;
 
 TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
-    const std::string home = StoryPlayer::freshSaveHome("scene06");
-    ASSERT_TRUE(StoryPlayer::prepareProfile(home, u"Maya", kDifficultyHard, "scene06"));
-    StoryPlayer player(home);
-    ASSERT_TRUE(player.ok()) << "no OpenGL device";
-    ASSERT_TRUE(player.skipLogos());
-    ASSERT_TRUE(player.continueProfile(u"Maya"));
-    ASSERT_TRUE(player.waitForScene("scene06"));
-    ASSERT_TRUE(player.waitForLocation("loc16"));
+    StoryPlayer player(StoryPlayer::partSaveHome("scene06", kDifficultyHard, "scene06"));
+    ASSERT_TRUE(player.continueInto("scene06", "loc16"));
     ASSERT_TRUE(player.clickThroughDialog());
     CInventory* inventory = GameGlobals::inventory;
     ASSERT_NE(inventory, nullptr);
@@ -66,8 +60,7 @@ TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
     EXPECT_NEAR(medallion->scaleX, 1.0f, 0.05f) << "grown to its size, no further";
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("cutscene06"));
-    EXPECT_EQ(player.reports(), std::vector<std::string>{});
-    EXPECT_EQ(player.standardError(), "");
+    EXPECT_TRUE(player.endedCleanly());
 }
 
 }  // namespace
