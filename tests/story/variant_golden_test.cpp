@@ -33,6 +33,10 @@ TEST_P(VariantGoldenTest, TheViewAfterHalfASecond) {
     // The emitters' pre-run at load and the noise draw from the shared generator: the same
     // numbers every run.
     setRandomSeed(7u);
+    // The story greets some views with a voiced line, and a voiced line lasts until its voice
+    // has played on the mixer's clock, not the game's: without it the picture is the view's
+    // alone, at the same game time every run.
+    ASSERT_TRUE(game.runScript("StartDialog = function() end"));
     CGameApp::StartScene(GetParam().scene, nullptr);
     nl::Scene* scene = GameGlobals::currentScene;
     ASSERT_NE(scene, nullptr);
