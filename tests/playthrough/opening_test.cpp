@@ -10,6 +10,7 @@
 #include "engine/gui/dialog_box.h"
 #include "game/app/game_globals.h"
 #include "game/app/player_record.h"
+#include "game/ui/dialog_system.h"
 #include "game/ui/goal_card.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
@@ -138,6 +139,22 @@ TEST(OpeningPlaythrough, APreparedProfileContinuesAtItsScene) {
     ASSERT_TRUE(player.waitForScene("scene01"));
     EXPECT_EQ(GameGlobals::currentPlayer->difficulty, kDifficultyHard);
     EXPECT_TRUE(player.endedCleanly());
+}
+
+// A voiced line ends when its voice has played, whatever the frame count: a dialogue the last
+// click started and that is over before the test looks for it counts as clicked through, and
+// a click that started none does not.
+TEST(OpeningPlaythrough, ADialogueOverBeforeItIsLookedForCountsAsClickedThrough) {
+    StoryPlayer player(StoryPlayer::partSaveHome("dialogue_over", kDifficultyEasy, "scene01"));
+    ASSERT_TRUE(player.continueInto("scene01", "loc01"));
+    ASSERT_TRUE(player.clickThroughDialog()) << "the town's greeting";
+    player.clickAt(fixtures::ScreenPoint{512, 60});
+    EXPECT_FALSE(player.clickThroughDialog(1.0f)) << "no dialogue came of that click";
+
+    player.clickAt(fixtures::ScreenPoint{512, 60});
+    ASSERT_TRUE(player.driver().runScript("StartDialog('sample_greeting')"));
+    ASSERT_TRUE(player.tickUntil([] { return !GameGlobals::dialogSystem->isActive(); }, 60.0f));
+    EXPECT_TRUE(player.clickThroughDialog());
 }
 
 }  // namespace
