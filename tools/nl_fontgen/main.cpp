@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
         list += g.character;
     }
     fixtures::TgaImage image;
+    image.rle = true;  // mostly runs of one colour or of transparency
     image.width = kAtlasWidth;
     image.height = height;
     for (uint8_t a : alpha) image.pixels.insert(image.pixels.end(), {0xFF, 0xFF, 0xFF, a});

@@ -305,6 +305,7 @@ std::string pictureOf(const Atlas& atlas) {
     }
     cairo_surface_flush(surface);
     fixtures::TgaImage image;
+    image.rle = true;  // mostly runs of one colour or of transparency
     image.width = uint32_t(atlas.width);
     image.height = uint32_t(atlas.height);
     const unsigned char* data = cairo_image_surface_get_data(surface);
