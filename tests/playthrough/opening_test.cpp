@@ -141,9 +141,10 @@ TEST(OpeningPlaythrough, APreparedProfileContinuesAtItsScene) {
     EXPECT_TRUE(player.endedCleanly());
 }
 
-// A voiced line ends when its voice has played, whatever the frame count: a dialogue the last
-// click started and that is over before the test looks for it counts as clicked through, and
-// a click that started none does not.
+// A dialogue the last click started and that is over before the test looks for it (as a
+// voiced line can be on a slow machine: it lasts until its voice has played) counts as
+// clicked through, and a click that started none does not. The line here has no voice, so it
+// ends on the game's clock.
 TEST(OpeningPlaythrough, ADialogueOverBeforeItIsLookedForCountsAsClickedThrough) {
     StoryPlayer player(StoryPlayer::partSaveHome("dialogue_over", kDifficultyEasy, "scene01"));
     ASSERT_TRUE(player.continueInto("scene01", "loc01"));
@@ -152,7 +153,7 @@ TEST(OpeningPlaythrough, ADialogueOverBeforeItIsLookedForCountsAsClickedThrough)
     EXPECT_FALSE(player.clickThroughDialog(1.0f)) << "no dialogue came of that click";
 
     player.clickAt(fixtures::ScreenPoint{512, 60});
-    ASSERT_TRUE(player.driver().runScript("StartDialog('sample_greeting')"));
+    ASSERT_TRUE(player.driver().runScript("StartDialog('sample_answer')"));
     ASSERT_TRUE(player.tickUntil([] { return !GameGlobals::dialogSystem->isActive(); }, 60.0f));
     EXPECT_TRUE(player.clickThroughDialog());
 }
