@@ -1,5 +1,7 @@
 // The scripts' hold on what the player sees in the current view: hidden and active
 // objects, overlay sprites and documents, particle emitters.
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/particles/particle_emitter.h"
@@ -65,12 +67,19 @@ int pushPoint(lua_State* state, int32_t x, int32_t y) {
     return 1 + ScriptCallArgs::returnNumber(state, static_cast<float>(y));
 }
 
+// A location file may place an object at the edge of the int32 range; the centre is summed
+// wide and saturates there.
+int32_t centreOf(int32_t start, int32_t extent) {
+    const int64_t centre = static_cast<int64_t>(start) + extent / 2;
+    return static_cast<int32_t>(std::clamp<int64_t>(centre, INT32_MIN, INT32_MAX));
+}
+
 int32_t centreX(const HiddenObject& object) {
-    return object.sprite.x + object.sprite.width / 2;
+    return centreOf(object.sprite.x, object.sprite.width);
 }
 
 int32_t centreY(const HiddenObject& object) {
-    return object.sprite.y + object.sprite.height / 2;
+    return centreOf(object.sprite.y, object.sprite.height);
 }
 
 // The four effect calls share one shape: sprite, duration, then for pulses a loop flag and

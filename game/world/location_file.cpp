@@ -3,6 +3,8 @@
 // active object's `sprite` sees only the sprites of the atlases before it.
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -171,8 +173,15 @@ private:
         location_.sprites.add(NewSpriteWithOwnAtlas(atlas, desc));
     }
 
+    // Positions saturate at the int32 range when read, so the far edge is summed wide and
+    // saturates the same way.
+    static int32_t farEdge(int32_t start, int32_t extent) {
+        const int64_t edge = static_cast<int64_t>(start) + extent;
+        return static_cast<int32_t>(std::clamp<int64_t>(edge, INT32_MIN, INT32_MAX));
+    }
+
     static PixelRect rectangleOf(const EffectSprite& sprite) {
-        return PixelRect{sprite.x, sprite.y, sprite.x + sprite.width, sprite.y + sprite.height};
+        return PixelRect{sprite.x, sprite.y, farEdge(sprite.x, sprite.width), farEdge(sprite.y, sprite.height)};
     }
 
     void readActiveObject(const pugi::xml_node& node, const TextureAtlas& atlas) {

@@ -151,6 +151,21 @@ TEST_F(LocationFileTest, DocumentsReadAsTheFileSays) {
              EXPECT_EQ(l.activeObjects[0]->rectangle.bottom, 14);
              EXPECT_EQ(l.sprites.count(), 1);
          }},
+        {"active objects at the edge of the int32 range keep their far edge there",
+         inAtlas("<active_object name=\"a\" frameindex=\"3\" position=\"2147483647 99999999999\"/>"
+                 "<sprite name=\"door\" frameindex=\"1\" position=\"2147483640 -2147483648\" depth=\"0\"/>"
+                 "<active_object name=\"b\" sprite=\"door\"/>"),
+         true,
+         [](Location& l) {
+             ASSERT_EQ(l.activeObjects.count(), 2);
+             const PixelRect& a = l.activeObjects[0]->rectangle;
+             EXPECT_EQ(a.left, INT32_MAX);
+             EXPECT_EQ(a.right, INT32_MAX);
+             EXPECT_EQ(a.bottom, INT32_MAX);
+             const PixelRect& b = l.activeObjects[1]->rectangle;
+             EXPECT_EQ(b.right, INT32_MAX) << "2147483640 + 20 saturates";
+             EXPECT_EQ(b.bottom, INT32_MIN + 10);
+         }},
         {"active objects: a frame without a position falls to the rectangle",
          inAtlas("<active_object name=\"a\" frameindex=\"3\" rectangle=\"1 2 3 4\"/>"), true,
          [](Location& l) {
