@@ -1,6 +1,5 @@
 // The scripts' hold on what the player sees in the current view: hidden and active
 // objects, overlay sprites and documents, particle emitters.
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +14,7 @@
 #include "game/ui/inventory_item_view.h"
 #include "game/ui/inventory_presenter.h"
 #include "game/world/location.h"
+#include "game/world/location_values.h"
 #include "content/minigames/mini_game.h"
 #include "game/world/scene.h"
 
@@ -70,8 +70,7 @@ int pushPoint(lua_State* state, int32_t x, int32_t y) {
 // A location file may place an object at the edge of the int32 range; the centre is summed
 // wide and saturates there.
 int32_t centreOf(int32_t start, int32_t extent) {
-    const int64_t centre = static_cast<int64_t>(start) + extent / 2;
-    return static_cast<int32_t>(std::clamp<int64_t>(centre, INT32_MIN, INT32_MAX));
+    return nl::locationvalues::saturatedInt32(int64_t{start} + extent / 2);
 }
 
 int32_t centreX(const HiddenObject& object) {

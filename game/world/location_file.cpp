@@ -3,7 +3,6 @@
 // active object's `sprite` sees only the sprites of the atlases before it.
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -173,15 +172,11 @@ private:
         location_.sprites.add(NewSpriteWithOwnAtlas(atlas, desc));
     }
 
-    // Positions saturate at the int32 range when read, so the far edge is summed wide and
+    // Positions saturate at the int32 range when read; the far edge is summed wide and
     // saturates the same way.
-    static int32_t farEdge(int32_t start, int32_t extent) {
-        const int64_t edge = static_cast<int64_t>(start) + extent;
-        return static_cast<int32_t>(std::clamp<int64_t>(edge, INT32_MIN, INT32_MAX));
-    }
-
     static PixelRect rectangleOf(const EffectSprite& sprite) {
-        return PixelRect{sprite.x, sprite.y, farEdge(sprite.x, sprite.width), farEdge(sprite.y, sprite.height)};
+        return PixelRect{sprite.x, sprite.y, values::saturatedInt32(int64_t{sprite.x} + sprite.width),
+                         values::saturatedInt32(int64_t{sprite.y} + sprite.height)};
     }
 
     void readActiveObject(const pugi::xml_node& node, const TextureAtlas& atlas) {

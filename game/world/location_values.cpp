@@ -32,10 +32,7 @@ bool nextInteger(const char*& p, int32_t& out) {
         // Saturate rather than wrap: past int32 range the exact value no longer matters.
         if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (*s - '0');
     }
-    if (negative) value = -value;
-    if (value > INT32_MAX) value = INT32_MAX;
-    if (value < INT32_MIN) value = INT32_MIN;
-    out = static_cast<int32_t>(value);
+    out = saturatedInt32(negative ? -value : value);
     p = s;
     return true;
 }
