@@ -86,9 +86,10 @@ int main() {
         for (uint32_t i = 0; i < kEntries; ++i) {
             const char* name = bytes.get() + 8 + size_t(i) * kPakEntrySize;
             const size_t length = ::strnlen(name, kPakNameSize - 1);
+            // Behind the last '/' at position 1 or later, as the engine reads it.
             size_t start = length;
             while (start > 1 && name[start - 1] != '/') --start;
-            if (start == 1 && name[0] != '/') start = 0;
+            if (start == 1) start = 0;
             byName.try_emplace(std::string_view(name + start, length - start), i);
         }
         return byName.count("item_99999.dat") == 1;
