@@ -118,7 +118,8 @@ protected:
 TEST_F(GameProcessTest, RunsAsOneInstanceAndWritesDefaultsWhenTerminated) {
     GameProcess first(dir.path(), dir.file("data"));
     ASSERT_TRUE(waitForLock(dir.file("run")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // well inside its loop
+    // Its window system is up: the signal below ends the run instead of killing it.
+    ASSERT_TRUE(waitUntilCatches(first.pid(), SIGTERM));
 
     GameProcess second(dir.path(), dir.file("data"));
     EXPECT_EQ(second.wait(10), 0);
@@ -138,7 +139,7 @@ TEST_F(GameProcessTest, KeepsSettingsItReadAndKeysItDoesNotKnow) {
     fixtures::writeFile(iniPath(), "snd_volume = 0.2\r\nmy_key = \"kept value\"\r\n");
     GameProcess game(dir.path(), dir.file("data"));
     ASSERT_TRUE(waitForLock(dir.file("run")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_TRUE(waitUntilCatches(game.pid(), SIGINT));
     game.signal(SIGINT);
     ASSERT_EQ(game.wait(20), 0);
     std::string ini = fixtures::readFile(iniPath());

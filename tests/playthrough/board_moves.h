@@ -8,6 +8,7 @@
 #include "game/app/game_globals.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/closing_click.h"
 
 namespace playthrough {
 
@@ -59,6 +60,8 @@ inline ::testing::AssertionResult BeginBoard(fixtures::StoryPlayer& player, cons
 // A solved game's closing click; the scene has taken the game away then.
 inline ::testing::AssertionResult FinishWonBoard(fixtures::StoryPlayer& player, nl::MiniGame& game) {
     if (game.won != 1) return ::testing::AssertionFailure() << game.name.c_str() << " is not won";
+    if (!HearTheWinOut(player.driver()))
+        return ::testing::AssertionFailure() << "the win of " << game.name.c_str() << " does not end";
     PressButton(player);
     ReleaseButton(player);
     nl::Scene* scene = GameGlobals::currentScene;

@@ -10,6 +10,7 @@
 #include "game/app/game_globals.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/closing_click.h"
 
 namespace playthrough {
 
@@ -45,6 +46,7 @@ Game* BeginMiniGame(fixtures::StoryPlayer& player, const char* name, ::testing::
 inline ::testing::AssertionResult FinishWonMiniGame(fixtures::StoryPlayer& player, nl::MiniGame& game) {
     const std::string name = game.name.c_str();
     if (game.won != 1) return ::testing::AssertionFailure() << name << " is not solved";
+    if (!HearTheWinOut(player.driver())) return ::testing::AssertionFailure() << "the win of " << name << " does not end";
     // A corner where no target of any game lies: the gauge takes a press on its lit target
     // even after the solve.
     player.clickAt(fixtures::ScreenPoint{game.originX + 10, game.originY + 10});

@@ -103,7 +103,9 @@ TEST(Scene02Playthrough, TheHallsOfSpiritsToCutScene03) {
     ASSERT_EQ(OpenCloseUp(), "loc06_closeup_2");
     const uint32_t piecesBefore = GameGlobals::inventory->dreamPieces;
     ASSERT_TRUE(player.clickHiddenObject("silver_thread"));
-    ASSERT_TRUE(Landed(player));
+    // Read in the frame of the landing: the find's answer starts the farewell, whose voiced
+    // lines end on the mixer's clock, and its end leaves for the cut-scene.
+    ASSERT_TRUE(player.tickUntil([] { return !GameGlobals::inventoryPresenter->isItemArriving(); }, 5.0f));
     EXPECT_EQ(GameGlobals::inventory->dreamPieces, piecesBefore + 1);
     EXPECT_EQ(Goals(), std::vector<std::string>{});
     ASSERT_TRUE(player.clickThroughDialog());

@@ -7,7 +7,6 @@
 
 #include "game/app/game_globals.h"
 #include "game/app/player_record.h"
-#include "game/ui/dialog_system.h"
 #include "game/ui/goal_card.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
@@ -44,10 +43,6 @@ int Count(const char* item) {
     return slot ? slot->count : 0;
 }
 
-bool DialogRunning() {
-    return GameGlobals::dialogSystem && GameGlobals::dialogSystem->isActive();
-}
-
 std::vector<std::string> Goals() {
     std::vector<std::string> keys;
     nl::InventoryPresenter* panel = GameGlobals::inventoryPresenter;
@@ -55,19 +50,13 @@ std::vector<std::string> Goals() {
     return keys;
 }
 
-// A dialogue the script starts in answer to what was just done: waited for, then clicked
-// through.
-::testing::AssertionResult answerDialog(StoryPlayer& player) {
-    if (!player.tickUntil(DialogRunning, 5.0f)) return ::testing::AssertionFailure() << "no dialogue started";
-    return player.clickThroughDialog();
-}
 
 TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
     StoryPlayer player(StoryPlayer::partSaveHome("scene03", kDifficultyEasy, "scene03"));
     ASSERT_TRUE(player.continueInto("scene03", "loc07"));
 
     // The forest's edge: the guide asks for three gifts.
-    ASSERT_TRUE(answerDialog(player));
+    ASSERT_TRUE(player.clickThroughDialog());
     EXPECT_EQ(Goals(), std::vector<std::string>{"scene03_goal_gifts"});
     EXPECT_EQ(GameGlobals::inventory->hintTimer, 1.0f) << "the hint is ready in a new forest";
     ASSERT_TRUE(player.clickControl(GameGlobals::inventoryPresenter, "btn_hint"));
@@ -76,7 +65,7 @@ TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
     EXPECT_LT(GameGlobals::inventory->hintTimer, 0.01f) << "a hint used empties the meter";
     EXPECT_FALSE(Enabled("path_loc08"));
     for (const char* gift : {"feather", "acorn", "pinecone", "mushroom"}) ASSERT_TRUE(player.clickHiddenObject(gift));
-    ASSERT_TRUE(answerDialog(player));
+    ASSERT_TRUE(player.clickThroughDialog());
     for (const char* item : {"acorn", "pinecone", "mushroom", "feather"}) EXPECT_EQ(Count(item), 1) << item;
     EXPECT_EQ(Goals(), std::vector<std::string>{"scene03_goal_glade"});
     ASSERT_TRUE(Enabled("path_loc08"));
@@ -86,7 +75,7 @@ TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
     // The glade: the brush from the stump cleans the stone.
     ASSERT_TRUE(player.clickActiveObject("path_loc08"));
     ASSERT_TRUE(player.waitForLocation("loc08"));
-    ASSERT_TRUE(answerDialog(player));
+    ASSERT_TRUE(player.clickThroughDialog());
     EXPECT_FALSE(Enabled("path_loc09"));
     ASSERT_TRUE(player.clickActiveObject("stump"));
     ASSERT_EQ(ViewName(), "loc08_closeup");
@@ -96,7 +85,7 @@ TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
     ASSERT_TRUE(player.useItem("brush", "mossy_stone"));
     std::string failure;
     ASSERT_TRUE(playthrough::SolveMiniGame06(player.driver(), &failure)) << failure;
-    ASSERT_TRUE(answerDialog(player));
+    ASSERT_TRUE(player.clickThroughDialog());
     EXPECT_EQ(Count("brush"), 0) << "the brush stays with the stone";
     EXPECT_FALSE(Enabled("mossy_stone"));
     ASSERT_TRUE(Enabled("path_loc09"));
@@ -105,7 +94,7 @@ TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
     // The clearing: the antler from the bush goes back on the altar, and the deer wakes.
     ASSERT_TRUE(player.clickActiveObject("path_loc09"));
     ASSERT_TRUE(player.waitForLocation("loc09"));
-    ASSERT_TRUE(answerDialog(player));
+    ASSERT_TRUE(player.clickThroughDialog());
     EXPECT_EQ(Goals(), std::vector<std::string>{"scene03_goal_antler"});
     EXPECT_FALSE(Enabled("deer"));
     ASSERT_TRUE(player.clickActiveObject("bush"));
@@ -120,14 +109,14 @@ TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
     EXPECT_EQ(Count("antler"), 0);
     EXPECT_FALSE(Enabled("antler_socket"));
     ASSERT_TRUE(player.closeCloseUp());
-    ASSERT_TRUE(answerDialog(player));
+    ASSERT_TRUE(player.clickThroughDialog());
     EXPECT_EQ(Goals(), std::vector<std::string>{"scene03_goal_song"});
     ASSERT_TRUE(Enabled("deer"));
 
     // The deer's song sung back: a piece of the dream, the dream catcher, and the way on.
     ASSERT_TRUE(player.useItem("feather", "deer"));
     ASSERT_TRUE(playthrough::SolveMiniGame05(player.driver(), &failure)) << failure;
-    ASSERT_TRUE(player.tickUntil(DialogRunning, 5.0f));
+    ASSERT_TRUE(player.waitForDialog());
     EXPECT_EQ(GameGlobals::inventory->dreamPieces, 1u);
     EXPECT_EQ(Count("moon_drop"), 1);
     EXPECT_EQ(Count("feather"), 0);

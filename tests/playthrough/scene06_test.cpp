@@ -6,7 +6,6 @@
 
 #include "game/app/game_globals.h"
 #include "game/app/player_record.h"
-#include "game/ui/dialog_system.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
 #include "game/ui/inventory_presenter.h"
@@ -56,7 +55,7 @@ TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
     EXPECT_EQ(talisman->count, 1);
 
     // The medallion grows out of the amulet; once grown the guide sends Maya home.
-    ASSERT_TRUE(player.tickUntil([] { return IsDialogueRunning(); }, 8.0f));
+    ASSERT_TRUE(player.waitForDialog(8.0f));
     EXPECT_NEAR(medallion->scaleX, 1.0f, 0.05f) << "grown to its size, no further";
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.waitForScene("cutscene06"));

@@ -2,6 +2,7 @@
 
 #include "content/minigames/mini_game05.h"
 #include "engine/gui/image_ctrl.h"
+#include "tests/playthrough/closing_click.h"
 #include "tests/playthrough/mini_game_input.h"
 
 namespace playthrough {
@@ -41,6 +42,14 @@ bool SolveMiniGame05(fixtures::GameDriver& driver, std::string* failure) {
             *failure = "round " + std::to_string(round + 1) + ": the tune does not play or does not end";
             return false;
         }
+        // The game's own timer ends the listening on the game's clock; the player presses
+        // again once the tune has been heard, on the mixer's clock. A tune still sounding
+        // could not start over.
+        const std::string tune = std::to_string(round + 1) + "_0.ogg";
+        if (!driver.tickWhileSoundPlays(tune.c_str())) {
+            *failure = "round " + std::to_string(round + 1) + ": " + tune + " does not end";
+            return false;
+        }
         ClickInFrames(driver, x, y);
         if (game->state != G::kReplay || !waitForStateChange(driver, *game, G::kReplay)) {
             *failure = "round " + std::to_string(round + 1) + ": the replay does not play or does not end";
@@ -49,6 +58,10 @@ bool SolveMiniGame05(fixtures::GameDriver& driver, std::string* failure) {
     }
     if (game->won != 1) {
         *failure = "three rounds did not win";
+        return false;
+    }
+    if (!HearTheWinOut(driver)) {
+        *failure = "the win does not end";
         return false;
     }
     ClickInFrames(driver, game->originX + 600, game->originY + 450);

@@ -1,6 +1,7 @@
 #include "tests/playthrough/solve_mini_game06.h"
 
 #include "content/minigames/mini_game06.h"
+#include "tests/playthrough/closing_click.h"
 #include "tests/playthrough/mini_game_input.h"
 
 namespace playthrough {
@@ -50,6 +51,10 @@ bool SolveMiniGame06(fixtures::GameDriver& driver, std::string* failure) {
     }
     if (game->won != 1) {
         *failure = "the marked places stay dirty: " + std::to_string(game->targetDirt());
+        return false;
+    }
+    if (!HearTheWinOut(driver)) {
+        *failure = "the win does not end";
         return false;
     }
     ClickInFrames(driver, game->originX + 620, game->originY + 470);

@@ -6,6 +6,7 @@
 #include "game/app/game_globals.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/closing_click.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ nl::DragSnapGame* runningGame() {
                                                  << game->helpTimer;
     }
     if (game->won != 1) return ::testing::AssertionFailure() << "every piece is home but the game is not won";
+    if (!playthrough::HearTheWinOut(driver)) return ::testing::AssertionFailure() << "the win does not end";
     // The win effect plays, then a click closes the game.
     for (int i = 0; i < 20 && runningGame() == game; ++i) {
         driver.ticks(25);

@@ -6,6 +6,7 @@
 #include "game/app/game_globals.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/game_driver.h"
+#include "tests/playthrough/closing_click.h"
 
 namespace playthrough {
 
@@ -45,7 +46,7 @@ inline void DismissHelp(fixtures::GameDriver& game, const nl::MiniGame& board) {
 template <class Game>
 bool CloseSolvedGame(fixtures::GameDriver& game, Game* board) {
     for (int i = 0; i < 400 && board->won == 0; ++i) game.tick();
-    if (board->won == 0) return false;
+    if (board->won == 0 || !HearTheWinOut(game)) return false;
     PressAndRelease(game);
     game.ticks(2);
     return RunningMiniGame<Game>() == nullptr;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -142,20 +143,39 @@ TEST(Win32FolderTest, LocalAppDataFollowsXdgAndIsMade) {
     }
 }
 
-TEST(Win32TimerTest, TimerIsMonotonicMillisecondsAndWraps) {
-    DWORD a = timeGetTime();
+using SteadyClock = std::chrono::steady_clock;
+
+// The milliseconds the timer counts across a sleep of 20 ms from `before` (read after
+// `clockBefore`): at least the 20 slept, and never more than the monotonic clock saw around
+// them, however long the machine kept the thread waiting.
+void ExpectTwentyMillisecondsCounted(SteadyClock::time_point clockBefore, DWORD before) {
     Sleep(20);
-    DWORD b = timeGetTime();
-    EXPECT_GE(b - a, 19u);
-    EXPECT_LT(b - a, 2000u);
-    Win32SetTimerOffsetForTesting(0xFFFFFFFFu - timeGetTime() - 5);
-    DWORD before = timeGetTime();
-    Sleep(20);
-    DWORD after = timeGetTime();
-    Win32SetTimerOffsetForTesting(0);
-    EXPECT_GT(before, after);  // wrapped
+    const DWORD after = timeGetTime();
+    const auto seen = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - clockBefore);
     EXPECT_GE(after - before, 19u);
-    EXPECT_LT(after - before, 2000u);
+    EXPECT_LE(after - before, seen.count() + 1);
+}
+
+TEST(Win32TimerTest, TimerIsMonotonicMillisecondsAndWraps) {
+    SteadyClock::time_point clockBefore = SteadyClock::now();
+    ExpectTwentyMillisecondsCounted(clockBefore, timeGetTime());
+
+    // Set 10 ms before the wrap, so the 20 ms slept cross it; a thread kept waiting past the
+    // wrap before its first reading sets it again.
+    constexpr DWORD kBeforeWrap = 10;
+    DWORD before = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Win32SetTimerOffsetForTesting(0);
+        Win32SetTimerOffsetForTesting(0xFFFFFFFFu - timeGetTime() - kBeforeWrap);
+        clockBefore = SteadyClock::now();
+        before = timeGetTime();
+        if (before >= 0xFFFFFFFFu - kBeforeWrap) break;
+    }
+    ASSERT_GE(before, 0xFFFFFFFFu - kBeforeWrap);
+    ExpectTwentyMillisecondsCounted(clockBefore, before);
+    const DWORD after = timeGetTime();
+    Win32SetTimerOffsetForTesting(0);
+    EXPECT_LT(after, before);  // wrapped
 }
 
 TEST(Win32MessageBoxTest, HeadlessBoxAnswersWithItsDefaultButton) {
