@@ -13,6 +13,8 @@ BoundedReader::BoundedReader(const void* data, size_t size) : data_(static_cast<
     size_ = size > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(size);
 }
 
+const char* BoundedReader::fileName() const { return file_ ? file_->name().c_str() : ""; }
+
 uint32_t BoundedReader::size() const {
     return file_ ? file_->size() : size_;
 }

@@ -27,6 +27,8 @@ public:
     uint32_t remaining() const;
     uint32_t position() const;
     uint32_t size() const;
+    // The name of the file read; "" for bytes in memory.
+    const char* fileName() const;
 
     bool readBytes(void* destination, uint32_t count);
     bool skip(uint32_t count);

@@ -62,7 +62,7 @@ bool CCheckBoxCtrl::load(zephra::filesystem::BoundedReader& reader) {
 
     gui::destroySprite(sprite);
     sprite = gui::createSprite(atlas, spriteFlags);
-    BitmapFont* font = fontName[0] ? gui::findFont(fontName) : nullptr;
+    BitmapFont* font = gui::findFont(fontName, reader.fileName());
     if (!textObject) textObject = gui::createTextObject(font);
     gui::setTextFont(textObject, font);
     gui::setTextText(textObject, labelText);

@@ -60,7 +60,9 @@ void drawSprite(zephra::video::Sprite* sprite) {
     if (sprite) sprite->draw();
 }
 
-BitmapFont* findFont(const char* name) { return (name && name[0]) ? getFont(name) : nullptr; }
+BitmapFont* findFont(const char* name, const char* user) {
+    return (name && name[0]) ? getFontFor(name, user) : nullptr;
+}
 
 TextObject* createTextObject(BitmapFont* font) { return new TextObject(font); }
 

@@ -30,8 +30,9 @@ void drawSprite(zephra::video::Sprite* sprite);
 int32_t toPixel(float value);
 
 // The font of that name from the font table, loaded on first use; null for an empty name
-// or a font that can't be loaded.
-BitmapFont* findFont(const char* name);
+// or a font that can't be loaded, which is reported with the user that asked for it (the
+// window file of a control), once per font name.
+BitmapFont* findFont(const char* name, const char* user);
 
 TextObject* createTextObject(BitmapFont* font);
 void releaseTextObject(TextObject*& text);

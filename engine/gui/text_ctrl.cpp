@@ -49,7 +49,7 @@ bool CTextCtrl::load(zephra::filesystem::BoundedReader& reader) {
     float offsetX = reader.f32();
     float offsetY = reader.f32();
     if (!reader.ok()) return false;
-    setFont(fontName);
+    applyFont(fontName, reader.fileName());
     if (n != 0) setText(text);
     gui::setTextAlignment(textObject, alignment);
     gui::setTextLineMode(textObject, lineMode);
@@ -73,8 +73,10 @@ void CTextCtrl::setText(const char16_t* text) {
 
 const char16_t* CTextCtrl::getText() const { return textObject ? gui::getTextText(textObject) : nullptr; }
 
-void CTextCtrl::setFont(const char* fontName) {
-    font = (fontName && fontName[0]) ? gui::findFont(fontName) : nullptr;
+void CTextCtrl::setFont(const char* fontName) { applyFont(fontName, name); }
+
+void CTextCtrl::applyFont(const char* fontName, const char* user) {
+    font = gui::findFont(fontName, user);
     if (!textObject) textObject = gui::createTextObject(font);
     gui::setTextFont(textObject, font);
 }

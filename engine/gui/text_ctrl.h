@@ -26,6 +26,10 @@ public:
     TextObject* textObject = nullptr;
     BitmapFont* font = nullptr;
     uint32_t colour = 0xFFFFFFFFu;
+
+private:
+    // A font that can't be loaded is reported with the user: the window file being read.
+    void applyFont(const char* fontName, const char* user);
 };
 
 // A text that fires on a left release while the mouse is over it.

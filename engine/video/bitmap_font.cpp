@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/engine_string.h"
+#include "engine/core/report_error.h"
 #include "engine/filesystem/bounded_reader.h"
 
 namespace {
@@ -13,6 +16,10 @@ namespace {
 constexpr uint32_t kMaxGlyphListBytes = 1022;
 
 FontTable gFonts;
+// The missing fonts already reported; past this many names a missing one is reported at every
+// request, so what a run of broken files names cannot grow the set without end.
+constexpr size_t kRememberedMissingFonts = 64;
+std::unordered_set<std::string> gReportedMissing;
 
 struct GlyphPair {
     char16_t character;
@@ -141,7 +148,16 @@ BitmapFont* getFont(const char* name) {
     return font;
 }
 
+BitmapFont* getFontFor(const char* name, const char* user) {
+    BitmapFont* font = getFont(name);
+    if (font || !name || gReportedMissing.count(name)) return font;
+    if (gReportedMissing.size() < kRememberedMissingFonts) gReportedMissing.insert(name);
+    ReportError("getFont", name, user);
+    return font;
+}
+
 void releaseAllFonts() {
+    gReportedMissing.clear();
     std::vector<BitmapFont*> fonts;
     gFonts.forEach([&](FontTable::Node* node) { fonts.push_back(node->value); });
     gFonts.clear();

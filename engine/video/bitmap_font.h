@@ -34,7 +34,12 @@ FontTable& GetFontTable();
 
 // The shared font of a name, loaded on first request; null when it can't be built.
 BitmapFont* getFont(const char* name);
+// getFont for a user of the font (a window file, a game object): a font that can't be
+// built is reported with its name and that user, once per name until the table is next
+// emptied, so a window of sixteen texts in a missing font says so once.
+BitmapFont* getFontFor(const char* name, const char* user);
 BitmapFont* LoadBitmapFont(const char* name);
+// Also forgets which missing fonts were reported.
 void releaseAllFonts();
 
 using FileUnloadCallback = void (*)(zephra::filesystem::File* file);

@@ -11,7 +11,7 @@
 GoalCard::GoalCard(const char* goalKey) {
     key.assignTruncated(goalKey, 31);
     if (key.length > kStoredKeyLength) ReportError("GoalCard: key longer than a profile keeps", key.c_str());
-    text = gui::createTextObject(gui::findFont(kFont));
+    text = gui::createTextObject(gui::findFont(kFont, "GoalCard"));
     gui::setTextBox(text, 0.0f, 0.0f, 1.0f, 1.0f);
     gui::setTextAlignment(text, TextObject::kCentre);
     gui::setTextOffset(text, -8.0f, 0.0f);

@@ -66,7 +66,7 @@ void drawSilhouette(const zephra::video::Sprite& icon, uint32_t colour) {
 InventoryItemView::InventoryItemView(nl::InventoryPresenter* owner, const zephra::video::TextureAtlas* itemAtlas,
                                      int32_t itemIndex)
     : item(itemIndex), icon(itemAtlas), panel(owner), flyingIcon(itemAtlas) {
-    BitmapFont* font = gui::findFont(kLabelFont);
+    BitmapFont* font = gui::findFont(kLabelFont, "InventoryItemView");
     countLabel = makeLabel(font);
     ratioLabel = makeLabel(font);
     refreshFrames();

@@ -25,7 +25,7 @@ ItemTooltip::~ItemTooltip() {
 }
 
 void ItemTooltip::init(const zephra::video::TextureAtlas* interfaceAtlas) {
-    text = gui::createTextObject(gui::findFont(kFont));
+    text = gui::createTextObject(gui::findFont(kFont, "ItemTooltip"));
     gui::setTextBox(text, 0.0f, 0.0f, 1.0f, 1.0f);
     gui::setTextAlignment(text, TextObject::kLeft);
     gui::setTextOffset(text, -3.0f, -8.0f);

@@ -6,6 +6,7 @@
 #include "engine/gui/gui_window.h"
 #include "engine/platform/keyboard.h"
 #include "engine/platform/mouse.h"
+#include "engine/video/bitmap_font.h"
 #include "port/win32/win32_window.h"
 #include "tests/fixtures/registered_files.h"
 
@@ -45,6 +46,7 @@ protected:
     }
     void TearDown() override {
         SetReportObserver(nullptr);
+        releaseAllFonts();
         zephra::input::mouse::reset();
         zephra::input::keyboard::init();
     }

@@ -26,7 +26,11 @@ TEST_F(WindowFile, EveryControlKindIsReadWithItsFields) {
     EXPECT_STREQ(window.name, "every.wnd");
     EXPECT_EQ(window.type, kCtrlWindow);
     EXPECT_EQ(window.visible, 0);
-    EXPECT_TRUE(reports().empty());
+    // Three controls name the font "font", which is not there: the window says so once.
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].operation, "getFont");
+    EXPECT_EQ(reports()[0].detail1, "font");
+    EXPECT_EQ(reports()[0].detail2, "every.wnd");
 
     const uint8_t expectedTypes[] = {2, 3, 4, 5, 6, 7, 8, 9, 10};
     const uint8_t expectedFlags[] = {4, 4, 0, 0, 0, 0, 0, 4, 0};
@@ -184,7 +188,9 @@ TEST_F(WindowFile, OverlongTextsAreCutAndTheReaderStaysInStep) {
     files.add("long.wnd", w.bytes());
     CGuiWindow window("long.wnd");
     ASSERT_EQ(window.count, 3u);
-    EXPECT_TRUE(reports().empty());
+    // Only the font that is not there, under the name the box keeps.
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].detail1, std::string(CCheckBoxCtrl::kFontNameMax, 'f'));
     auto* text = dynamic_cast<CTextCtrl*>(window.controls[0]);
     EXPECT_EQ(text->colour, 0xFF00FF00u);
     EXPECT_EQ(std::u16string(text->getText()), std::u16string(2047, u'a'));

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/report_error.h"
 
 #include "engine/video/bitmap_font.h"
 #include "engine/video/sprite.h"
@@ -101,6 +105,42 @@ TEST_F(FontTest, SharedFontsAndTheirRelease) {
     releaseAllFonts();
     EXPECT_TRUE(GetFontTable().empty());
     for (FileUnloadCallback cb : FileUnloadCallbacks) EXPECT_NE(cb, &onFontFileUnloaded);
+}
+
+std::vector<std::string>& fontReports() {
+    static std::vector<std::string> lines;
+    return lines;
+}
+
+void keepFontReport(const char* operation, const char* detail1, const char* detail2) {
+    fontReports().push_back(std::string(operation) + " " + (detail1 ? detail1 : "-") + " " + (detail2 ? detail2 : "-"));
+}
+
+// A user that asks for a missing font hears of it once per name, whoever asks after it, and
+// again once the table has been emptied; a font that is there says nothing.
+TEST_F(FontTest, AMissingFontIsReportedOncePerNameWithItsFirstUser) {
+    addTestFont(files, "serif");
+    fontReports().clear();
+    SetReportObserver(&keepFontReport);
+    EXPECT_NE(getFontFor("serif", "menu.wnd"), nullptr);
+    EXPECT_EQ(getFontFor("font", "messagebox.wnd"), nullptr);
+    EXPECT_EQ(getFontFor("font", "dialog_system.wnd"), nullptr);
+    EXPECT_EQ(getFontFor("other", "GoalCard"), nullptr);
+    EXPECT_EQ(fontReports(), (std::vector<std::string>{"getFont font messagebox.wnd", "getFont other GoalCard"}));
+    releaseAllFonts();
+    EXPECT_EQ(getFontFor("font", "cut_scene.wnd"), nullptr);
+    EXPECT_EQ(fontReports().back(), "getFont font cut_scene.wnd");
+    EXPECT_EQ(fontReports().size(), 3u);
+
+    // Sixty-four names are remembered; a missing font past them is reported at every request.
+    releaseAllFonts();
+    fontReports().clear();
+    for (int i = 0; i < 64; ++i) getFontFor(("gone" + std::to_string(i)).c_str(), "a.wnd");
+    getFontFor("gone0", "a.wnd");
+    getFontFor("late", "a.wnd");
+    getFontFor("late", "a.wnd");
+    SetReportObserver(nullptr);
+    EXPECT_EQ(fontReports().size(), 66u);
 }
 
 class TextTest : public FontTest {
