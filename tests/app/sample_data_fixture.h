@@ -10,6 +10,7 @@
 #include "engine/filesystem/file.h"
 #include "engine/filesystem/pak_provider.h"
 #include "engine/filesystem/storage_provider.h"
+#include "engine/video/bitmap_font.h"
 #include "tests/render/render_fixture.h"
 
 class SampleDataFixture : public ::testing::Test {
@@ -25,6 +26,8 @@ protected:
         zephra::filesystem::registerProvider(packages.get());
     }
     void TearDown() override {
+        // The windows' texts load the sample's fonts into the shared table.
+        releaseAllFonts();
         zephra::filesystem::unregisterProvider(looseFiles.get());
         zephra::filesystem::unregisterProvider(packages.get());
     }

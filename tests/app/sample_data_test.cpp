@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/filesystem/file.h"
 #include "engine/filesystem/pak_provider.h"
@@ -15,6 +16,7 @@
 #include "engine/gui/dialog_box.h"
 #include "engine/gui/gui_window.h"
 #include "engine/sound/sound_file_ogg.h"
+#include "engine/video/bitmap_font.h"
 #include "engine/video/texture_atlas.h"
 #include "game/ui/game_localizer.h"
 #include "tests/app/sample_data_fixture.h"
@@ -57,6 +59,30 @@ TEST_F(SampleDataTest, WindowControlsLieWhereTheGameLooksForThem) {
     CDialogBox box;
     for (const char* name : {"mb_btn_yes", "mb_btn_no", "mb_btn_ok", "mb_btn_ok2", "mb_btn_cancel"})
         EXPECT_NE(box.findControl(name), nullptr) << name;
+}
+
+// Every window file the sample ships finds the fonts and pictures its controls name: reading
+// it reports no font, atlas or window that can't be loaded (the picture readers' tries of each
+// extension before the one that is there are not failures). Window files name no sounds; the
+// ones their buttons play are checked with the texts below.
+TEST_F(SampleDataTest, EveryWindowFindsTheFontsAndPicturesItNames) {
+    std::vector<std::string> windows;
+    for (const auto& entry : std::filesystem::directory_iterator(kData))
+        if (entry.path().extension() == ".wnd") windows.push_back(entry.path().filename().string());
+    std::sort(windows.begin(), windows.end());
+    EXPECT_GE(windows.size(), 22u);
+    for (const std::string& name : windows) {
+        SCOPED_TRACE(name);
+        ReportLog reports;
+        CGuiWindow window(name.c_str());
+        EXPECT_GT(window.count, 0u);
+        std::vector<std::string> missing;
+        for (const std::string& line : ReportLog::lines())
+            for (const char* failure : {"getFont ", "zephra::video::TextureAtlas::load ", "CGuiWindow::CGuiWindow "})
+                if (line.rfind(failure, 0) == 0) missing.push_back(line);
+        EXPECT_EQ(missing, std::vector<std::string>{});
+        releaseAllFonts();
+    }
 }
 
 // Every picture a window names is found by bare name, loose or packed.

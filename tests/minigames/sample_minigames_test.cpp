@@ -10,6 +10,7 @@
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/gui/text_ctrl.h"
+#include "engine/video/bitmap_font.h"
 #include "engine/video/texture_atlas.h"
 #include "engine/scene3d/mesh_instance.h"
 #include "engine/scene3d/mesh_reader.h"
@@ -31,6 +32,8 @@ protected:
         ASSERT_TRUE(fixtures::SampleDataFiles::built(kData)) << "the sample data is not built";
         files = std::make_unique<fixtures::SampleDataFiles>(kData);
     }
+    // The windows' texts load the sample's fonts into the shared table.
+    void TearDown() override { releaseAllFonts(); }
     fixtures::GlTestWindow gl;
     ReaderSetup readers;
     std::unique_ptr<fixtures::SampleDataFiles> files;
