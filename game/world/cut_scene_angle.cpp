@@ -136,18 +136,12 @@ void CutSceneAngle::showDialogLine(const char* textKey) {
     if (text) {
         const char16_t* line = CGameLocalizer::Localize(textKey);
         text->setText(line ? line : u"");
+        // The line's box is given on the screen; the window may place the text inside its
+        // frame, so it is set as an absolute position, not as one relative to that frame.
         const bool speaker = std::strstr(textKey, "viktor") || std::strstr(textKey, "eric");
-        if (speaker) {
-            text->x = 0.15039062f;
-            text->y = 0.8177083f;
-            text->w = 0.8457031f;
-            text->h = 0.110677086f;
-        } else {
-            text->x = 0.00390625f;
-            text->y = 0.8177083f;
-            text->w = 0.9921875f;
-            text->h = 0.110677086f;
-        }
+        text->setAbsolutePosition(Vec2{speaker ? 0.15039062f : 0.00390625f, 0.8177083f});
+        text->w = speaker ? 0.8457031f : 0.9921875f;
+        text->h = 0.110677086f;
     }
     if (std::strstr(textKey, "viktor") || std::strstr(textKey, "eric")) currentAvatar = findAvatar(textKey);
     window->update(0.0f);

@@ -162,9 +162,10 @@ TEST_F(CutSceneTest, TheSpeakerInTheLineIdPicksTheAvatarAndTheLinesPlace) {
         view->showDialogLine(c.key);
         EXPECT_FALSE(frame->flags & kCtrlHidden);
         EXPECT_STREQ(view->currentAvatar ? view->currentAvatar->name.c_str() : "", c.avatar);
-        EXPECT_FLOAT_EQ(text->x, c.x);
+        // On the screen, whatever frame the window puts the text in.
+        EXPECT_FLOAT_EQ(text->getAbsolutePosition().x, c.x);
+        EXPECT_FLOAT_EQ(text->getAbsolutePosition().y, 0.8177083f);
         EXPECT_FLOAT_EQ(text->w, c.w);
-        EXPECT_FLOAT_EQ(text->y, 0.8177083f);
     }
     view->showDialogLine("cs2_eric_01");
     view->showDialogLine(nullptr);
