@@ -43,19 +43,26 @@ inline CutSceneLine ShownCutSceneLine(const std::vector<std::string>& keys) {
 }
 
 // Frames until the current cut-scene has moved on to another scene, each line it showed
-// meanwhile kept once, in turn.
+// meanwhile kept once, in turn; each line's text is seen drawn in its place in the frame that
+// first shows it.
 inline ::testing::AssertionResult WatchCutSceneLines(fixtures::StoryPlayer& player,
                                                      const std::vector<std::string>& keys,
                                                      std::vector<CutSceneLine>* seen, float seconds = 60.0f) {
     const uint32_t generation = GameGlobals::sceneGeneration;
+    ::testing::AssertionResult drawn = ::testing::AssertionSuccess();
     const bool ended = player.tickUntil(
         [&] {
             if (GameGlobals::sceneGeneration != generation) return true;
             const CutSceneLine line = ShownCutSceneLine(keys);
-            if (!line.view.empty() && (seen->empty() || !(seen->back() == line))) seen->push_back(line);
+            if (!line.view.empty() && (seen->empty() || !(seen->back() == line))) {
+                seen->push_back(line);
+                auto* view = dynamic_cast<nl::CutSceneAngle*>(GameGlobals::currentScene->currentView());
+                if (drawn) drawn = player.textsDrawn(view->window);
+            }
             return false;
         },
         seconds);
+    if (!drawn) return drawn;
     if (!ended) return ::testing::AssertionFailure() << "the cut-scene did not end";
     return ::testing::AssertionSuccess();
 }

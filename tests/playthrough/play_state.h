@@ -1,11 +1,14 @@
 #pragma once
 // What a playthrough reads of the game between its clicks: the goal cards shown, the open
-// close-up, what the panel holds and still wants, and the wait for a found item's landing.
+// close-up, what the panel holds and still wants, the wait for a found item's landing and the
+// texts of a mini-game that has just begun.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "content/minigames/mini_game.h"
+#include "engine/gui/text_ctrl.h"
 #include "game/app/game_globals.h"
 #include "game/ui/goal_card.h"
 #include "game/ui/inventory.h"
@@ -54,6 +57,23 @@ inline ::testing::AssertionResult Landed(fixtures::StoryPlayer& player) {
         return ::testing::AssertionFailure() << "a found item is still flying";
     player.driver().ticks(2);
     return ::testing::AssertionSuccess();
+}
+
+// The mini-game just started shows its description with its help picture: frames until both
+// have faded in, and the description is seen drawn; then, given the game's own window (a
+// board's numbers), frames until the help has faded out again, and its texts are seen drawn.
+inline ::testing::AssertionResult MiniGameTextsDrawn(fixtures::StoryPlayer& player,
+                                                    const CGuiWindow* ownWindow = nullptr) {
+    nl::Scene* scene = GameGlobals::currentScene;
+    nl::MiniGame* game = scene ? scene->currentMiniGame : nullptr;
+    if (!game || !game->descriptionText) return ::testing::AssertionFailure() << "no mini-game with a description";
+    if (!player.tickUntil([&] { return (game->descriptionText->colour >> 24) == 0xFF; }, 2.0f))
+        return ::testing::AssertionFailure() << "the description did not fade in";
+    if (auto drawn = player.textsDrawn(GameGlobals::miniGameWindow); !drawn) return drawn;
+    if (!ownWindow) return ::testing::AssertionSuccess();
+    if (!player.tickUntil([&] { return (game->descriptionText->colour >> 24) == 0; }, 10.0f))
+        return ::testing::AssertionFailure() << "the help did not fade out";
+    return player.textsDrawn(ownWindow);
 }
 
 }  // namespace playthrough

@@ -83,6 +83,7 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
     }
     EXPECT_EQ(Carried("feather"), 2);
     ASSERT_TRUE(player.clickActiveObject("sundial"));
+    EXPECT_TRUE(playthrough::MiniGameTextsDrawn(player));
     ASSERT_TRUE(playthrough::SolveMiniGame01(player.driver()));
     EXPECT_EQ(GameGlobals::inventory->dreamPieces, 1u);
     ASSERT_TRUE(player.clickThroughDialog());
@@ -98,6 +99,7 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
     ASSERT_TRUE(Landed(player));
     EXPECT_EQ(Carried("coin"), 1) << "a second free coin adds nothing";
     ASSERT_TRUE(player.clickActiveObject("stones"));
+    EXPECT_TRUE(playthrough::MiniGameTextsDrawn(player));
     ASSERT_TRUE(playthrough::SolveMiniGame02(player.driver()));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.clickActiveObject("ledge"));
