@@ -204,6 +204,12 @@ bool InventoryPresenter::cursorOverScrollButtons(int32_t cx, int32_t cy) const {
     return false;
 }
 
+bool InventoryPresenter::overAControl() const {
+    for (uint32_t i = 0; i < count; ++i)
+        if (controls[i]->hot) return true;
+    return false;
+}
+
 bool InventoryPresenter::update(float dt) {
     synchronise();
     updateTooltip(dt);
@@ -227,6 +233,10 @@ bool InventoryPresenter::update(float dt) {
         if (dx * dx + dy * dy < kPressCircleSquared) {
             mouse::consumeEvent(kMouseLeftDown);
             GameGlobals::misclickCounter = 0;
+        } else if (cursorInPanel(cx, cy) || overAControl()) {
+            // The panel acts on the release; its press must not go on to the location, where
+            // it would count as a click on the scene and drop the item just picked up.
+            mouse::consumeEvent(kMouseLeftDown);
         }
     }
     return fired;

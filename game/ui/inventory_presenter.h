@@ -97,6 +97,8 @@ private:
     void deleteEntryView(int index);
     bool cursorInPanel(int32_t cx, int32_t cy) const;
     bool cursorOverScrollButtons(int32_t cx, int32_t cy) const;
+    // One of the window's buttons is under the mouse (its last update made it hot).
+    bool overAControl() const;
     CImageBtnCtrl* imageButton(const char* name) const;
 };
 

@@ -192,6 +192,35 @@ TEST_F(PanelTest, PressesNearTheLeftOrnamentAreTakenAsNoMiss) {
     }
 }
 
+// The panel acts on the left release; the press before it is the panel's own wherever it
+// lands on the panel picture or a button, so it never goes on to the location as a click on
+// the scene. A press above the panel stays for the location; no miss is forgiven either way.
+TEST_F(PanelTest, APressOnThePanelPictureOrAButtonIsThePanelsOwn) {
+    struct Case {
+        const char* what;
+        int32_t x, y;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"the panel's left end", 113, 688, true},   {"the empty middle", 300, 760, true},
+        {"the panel's right end", 911, 767, true},  {"the goals button", 935, 708, true},
+        {"above the panel", 300, 686, false},       {"beside it, below the buttons", 950, 760, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameGlobals::misclickCounter = 3;
+        pointAt(c.x, c.y);
+        frame();
+        message(WM_LBUTTONDOWN);
+        panel->update(0.02f);
+        EXPECT_EQ(!mouse::hasEvent(kMouseLeftDown), c.taken);
+        EXPECT_EQ(GameGlobals::misclickCounter, 3);
+        message(WM_LBUTTONUP);
+        mouse::endFrame(0.02f);
+        frame();
+    }
+}
+
 TEST_F(PanelTest, TheHintMeterShowsTheChargeInEightSteps) {
     struct Case {
         float timer;
