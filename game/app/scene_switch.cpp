@@ -82,6 +82,9 @@ void showLoadingScreen(int index) {
 void leaveCurrentScene() {
     zephra::windowsystem::setCursor(kAnimatedCursor);
     CScriptSystem::ClearDelayedCalls();
+    // A line still spoken holds its voice, one of the sounds released next: it ends first,
+    // so nothing keeps a sound past the release (the unload finds no dialogue to stop).
+    AbandonRunningDialogue();
     if (CSoundManager* sounds = GameGlobals::soundManager) {
         sounds->StopAll();
         sounds->ReleaseAll();

@@ -86,6 +86,10 @@ void StopRunningDialogue() {
     if (GameGlobals::dialogSystem && GameGlobals::dialogSystem->isActive()) GameGlobals::dialogSystem->stop();
 }
 
+void AbandonRunningDialogue() {
+    if (GameGlobals::dialogSystem) GameGlobals::dialogSystem->abandon();
+}
+
 namespace nl {
 
 DialogSystem::DialogSystem() : CGuiWindow("dialog_system.wnd") {
@@ -252,14 +256,22 @@ void DialogSystem::stop() {
     stopAt(current_);
 }
 
-void DialogSystem::stopAt(const DialogLine* named) {
+void DialogSystem::reset() {
     stopVoice();
-    const bool running = current_ != nullptr;
-    std::string stoppedId = named ? named->id.get() : "";
-    returnSpeakerToIdle(current_);
     current_ = nullptr;
     timer_ = 0.0f;
     if (visible) setVisible(false);
+}
+
+void DialogSystem::abandon() {
+    reset();
+}
+
+void DialogSystem::stopAt(const DialogLine* named) {
+    const bool running = current_ != nullptr;
+    std::string stoppedId = named ? named->id.get() : "";
+    returnSpeakerToIdle(current_);
+    reset();
     if (!running) return;
     // Raised last: the answer may start another dialogue or switch the scene, and
     // nothing here may touch the old line or the old scene's actors after it.

@@ -33,6 +33,9 @@ void SetSpeakerActorSource(SpeakerActorSource source);
 bool IsDialogueRunning();
 // Stops the game's running dialogue, if any (an unloading scene or location).
 void StopRunningDialogue();
+// Ends the game's running dialogue, if any, without its stop event: the scene is being left,
+// and its voice must stop while the sound is still loaded.
+void AbandonRunningDialogue();
 
 namespace nl {
 
@@ -59,6 +62,11 @@ public:
     // hears "%s_dialogStop" with the id of the line that was current, so a script that
     // answers with another dialogue or a scene switch finds nothing half done.
     void stop();
+    // Ends the dialogue as stop does, but tells no script: the scene it belongs to is being
+    // left, so an answer could only act on a scene that is going (and a scene switch there
+    // would run inside the one under way). The voice is stopped and forgotten here, before
+    // the scene's sounds are released.
+    void abandon();
 
     bool update(float dt) override;
     void render() override;
@@ -81,6 +89,8 @@ private:
     static CActor* speakerActor(const DialogLine* line);
     void returnSpeakerToIdle(const DialogLine* line);
     void stopVoice();
+    // No current line, no voice, the window hidden.
+    void reset();
     // The stop, naming the line given in its event: the current one, or for "close" the
     // chain's last line.
     void stopAt(const DialogLine* named);

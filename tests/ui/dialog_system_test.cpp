@@ -28,6 +28,14 @@ const std::vector<Row> kChain = {
 class DialogSystemTest : public DialogFixture {
 protected:
     void openChain() { open(kChain, {"a", "c"}); }
+    // The chain opened at its first line, whose voice plays in the fake buffer given back.
+    CSound* speakFirstLine(fixtures::FakeSoundBuffer** buffer) {
+        openChain();
+        dialog->startLine("a");
+        CSound* voice = dialog->voice();
+        *buffer = voice ? static_cast<fixtures::FakeSoundBuffer*>(voice->instances[0]->buffer()) : nullptr;
+        return voice;
+    }
 
     // A click at a pixel of the 1024 x 768 screen over two frames: the press, then the release.
     void click(int x, int y, float dt = 0.02f) {
@@ -157,11 +165,9 @@ TEST_F(DialogSystemTest, ClicksReachTheButtonsOfTheWindowFile) {
 }
 
 TEST_F(DialogSystemTest, CloseSilencesTheVoiceAndRestsTheSpeaker) {
-    openChain();
-    dialog->startLine("a");
-    CSound* voiceA = dialog->voice();
+    fixtures::FakeSoundBuffer* buffer = nullptr;
+    CSound* voiceA = speakFirstLine(&buffer);
     ASSERT_NE(voiceA, nullptr);
-    auto* buffer = static_cast<fixtures::FakeSoundBuffer*>(voiceA->instances[0]->buffer());
     ASSERT_EQ(actor("guide")->state, kActorTalk);
     dialog->onButton("close");
     EXPECT_EQ(voiceA->CountPlaying(), 0u);
@@ -170,6 +176,26 @@ TEST_F(DialogSystemTest, CloseSilencesTheVoiceAndRestsTheSpeaker) {
     EXPECT_EQ(actor("guide")->state, kActorIdle);
     EXPECT_EQ(dialog->voice(), nullptr);
     EXPECT_EQ(dialog->timer(), 0.0f);
+}
+
+// Leaving the scene ends its dialogue before its sounds go: the voice is silenced and
+// forgotten at once, and no script is told, since the scene that would hear it is going.
+TEST_F(DialogSystemTest, ALeftSceneEndsItsDialogueSilentlyAndLetsGoOfTheVoice) {
+    fixtures::FakeSoundBuffer* buffer = nullptr;
+    CSound* voiceA = speakFirstLine(&buffer);
+    ASSERT_NE(voiceA, nullptr);
+    AbandonRunningDialogue();
+    EXPECT_EQ(voiceA->CountPlaying(), 0u);
+    EXPECT_FALSE(buffer->playing);
+    EXPECT_EQ(dialog->voice(), nullptr);
+    EXPECT_FALSE(dialog->isActive());
+    EXPECT_FALSE(dialog->visible);
+    EXPECT_EQ(stopLog(), "");
+    // The scene's unload finds nothing left to stop.
+    StopRunningDialogue();
+    EXPECT_EQ(stopLog(), "");
+    AbandonRunningDialogue();
+    EXPECT_FALSE(dialog->isActive());
 }
 
 TEST_F(DialogSystemTest, StartingALineOverAnotherReplacesItOnlyWhenTheIdIsKnown) {
