@@ -9,6 +9,7 @@ local tasks = {
 }
 
 local shown = false  -- this run has put the room in the state its quests tell
+local firstHintDue = false  -- the setup's hint waits for the tutorial question's answer
 
 local function tutorial(key, x, y, x1, y1, x2, y2)
   if QuestGetState("bQuest00_tutor") then TutorialShow(key, x, y, x1, y1, x2, y2) end
@@ -36,6 +37,12 @@ function loc00_begin()
     InventoryAddGameTask("loc00_goal_find")
     -- The first hint is free, so a new player meets it at once.
     HintTimerFull()
+    firstHintDue = true
+  end
+  -- The answer's own frame runs this before the scene stores the answer in its quests; the
+  -- first tutorial hint is shown on the next call, when "bQuest00_tutor" holds it.
+  if firstHintDue and QuestGetState("bQuest00_tutor_mb") then
+    firstHintDue = false
     tutorial("loc00_tutor_find", 300, 120, 260, 300, 190, 370)
   end
   if not shown then

@@ -1,16 +1,21 @@
 // The game from its first start on an empty save folder: the logos clicked away, a new
 // profile named in the menu, the tutorial in Maya's room played by clicking what a player
-// clicks, quit half-way through the question and resumed from the menu, and played on to
-// the start of scene01.
+// clicks, each of its hints seen on screen, quit half-way through and resumed from the menu,
+// and played on to the start of scene01; and the room played after a no to the tutorial,
+// when no hint shows.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "content/story/tutorial_scenes.h"
 #include "engine/gui/dialog_box.h"
+#include "engine/gui/image_ctrl.h"
+#include "engine/gui/text_ctrl.h"
 #include "game/app/game_globals.h"
 #include "game/app/player_record.h"
 #include "game/ui/dialog_system.h"
+#include "game/ui/game_localizer.h"
 #include "game/ui/goal_card.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
@@ -52,6 +57,39 @@ bool panelSettled() {
     return GameGlobals::inventoryPresenter && !GameGlobals::inventoryPresenter->isItemArriving();
 }
 
+const CTextCtrl* tutorialText() {
+    auto* scene = dynamic_cast<nl::TutorialScene*>(GameGlobals::currentScene);
+    CGuiWindow* window = scene ? scene->tutorialWindow : nullptr;
+    const CCtrl* panel = window ? window->findControl("small") : nullptr;
+    if (!panel || panel->isHidden()) return nullptr;
+    return dynamic_cast<const CTextCtrl*>(window->findControl("small_text"));
+}
+
+// The tutorial's panel is on screen with some alpha and a text.
+bool tutorialShowing() {
+    const CTextCtrl* text = tutorialText();
+    return text && (text->colour >> 24) != 0 && text->getText() && text->getText()[0];
+}
+
+// Frames until the tutorial's panel has faded in with the hint of that key; then its text is
+// seen drawn on screen.
+::testing::AssertionResult tutorialHintShown(StoryPlayer& player, const char* key) {
+    auto full = [&] {
+        const CTextCtrl* text = tutorialText();
+        return text && (text->colour >> 24) == 0xFF && text->getText() &&
+               std::u16string(text->getText()) == CGameLocalizer::Localize(key);
+    };
+    if (!player.tickUntil(full, 2.0f)) return ::testing::AssertionFailure() << "the hint " << key << " did not show";
+    return player.textsDrawn(dynamic_cast<nl::TutorialScene*>(GameGlobals::currentScene)->tutorialWindow);
+}
+
+// No tutorial hint shows in any frame of the next second.
+::testing::AssertionResult noTutorialHint(StoryPlayer& player) {
+    if (player.tickUntil(tutorialShowing, 1.0f))
+        return ::testing::AssertionFailure() << "a tutorial hint shows after a no";
+    return ::testing::AssertionSuccess();
+}
+
 TEST(OpeningPlaythrough, FirstStartThroughTheTutorialToScene01) {
     const std::string home = StoryPlayer::freshSaveHome("opening");
     {
@@ -67,6 +105,7 @@ TEST(OpeningPlaythrough, FirstStartThroughTheTutorialToScene01) {
         EXPECT_TRUE(quest("bQuest00_tutor_mb"));
         EXPECT_TRUE(quest("bQuest00_tutor"));
         EXPECT_EQ(goals(), std::vector<std::string>{"loc00_goal_find"});
+        EXPECT_TRUE(tutorialHintShown(player, "loc00_tutor_find"));
 
         // The meter starts full: the hint button points at the first thing to find.
         ASSERT_TRUE(player.clickControl(GameGlobals::inventoryPresenter, "btn_hint"));
@@ -107,9 +146,11 @@ TEST(OpeningPlaythrough, FirstStartThroughTheTutorialToScene01) {
     ASSERT_TRUE(player.clickThroughDialog());
     EXPECT_TRUE(quest("bQuest00_found"));
     EXPECT_EQ(goals(), std::vector<std::string>{"loc00_goal_chest"});
+    EXPECT_TRUE(tutorialHintShown(player, "loc00_tutor_key"));
 
     // The key opens the chest, and the loom wakes.
     ASSERT_TRUE(player.useItem("key", "loc00_chest"));
+    EXPECT_TRUE(tutorialHintShown(player, "loc00_tutor_loom"));
     EXPECT_TRUE(quest("bQuest00_chest"));
     EXPECT_EQ(slot("key").first, -1);
     EXPECT_EQ(goals(), std::vector<std::string>{"loc00_goal_loom"});
@@ -127,6 +168,30 @@ TEST(OpeningPlaythrough, FirstStartThroughTheTutorialToScene01) {
     EXPECT_TRUE(player.savePicture(StoryPlayer::picturePath("scene00.png")));
 
     ASSERT_TRUE(player.waitForScene("scene01", 10.0f));
+    EXPECT_TRUE(player.endedCleanly());
+}
+
+// A no to the tutorial: the room plays the same, its goals and the free first hint of the
+// meter included, and none of the tutorial's hints shows where a yes shows them.
+TEST(OpeningPlaythrough, NoTutorialHintAfterANo) {
+    StoryPlayer player(StoryPlayer::partSaveHome("no_tutorial", kDifficultyEasy, "scene00"));
+    ASSERT_TRUE(player.continueInto("scene00", "loc00"));
+    ASSERT_TRUE(player.answerMessageBox(false));
+    ASSERT_TRUE(player.tickUntil([] { return slot("book").second == 1; }, 2.0f)) << "the tasks are not set";
+    EXPECT_TRUE(quest("bQuest00_tutor_mb"));
+    EXPECT_FALSE(quest("bQuest00_tutor"));
+    EXPECT_EQ(goals(), std::vector<std::string>{"loc00_goal_find"});
+    EXPECT_TRUE(noTutorialHint(player));
+    for (const char* object : {"loc00_book", "loc00_feather", "loc00_key", "loc00_coin"}) {
+        ASSERT_TRUE(player.clickHiddenObject(object));
+        ASSERT_TRUE(player.tickUntil(panelSettled, 5.0f));
+    }
+    ASSERT_TRUE(player.clickThroughDialog());
+    EXPECT_EQ(goals(), std::vector<std::string>{"loc00_goal_chest"});
+    EXPECT_TRUE(noTutorialHint(player));
+    ASSERT_TRUE(player.useItem("key", "loc00_chest"));
+    EXPECT_TRUE(quest("bQuest00_chest"));
+    EXPECT_TRUE(noTutorialHint(player));
     EXPECT_TRUE(player.endedCleanly());
 }
 
