@@ -716,12 +716,14 @@ HRESULT GlDevice::GetDepthStencilSurface(IDirect3DSurface8** depthStencil) {
 HRESULT GlDevice::BeginScene() {
     if (inScene_) return D3DERR_INVALIDCALL;
     inScene_ = true;
+    Win32SetDrawingFrame(true);
     return D3D_OK;
 }
 
 HRESULT GlDevice::EndScene() {
     if (!inScene_) return D3DERR_INVALIDCALL;
     inScene_ = false;
+    Win32SetDrawingFrame(false);
     return D3D_OK;
 }
 

@@ -23,3 +23,12 @@ void Win32SetFullScreen(HWND window, bool on);
 // SPI_GETWORKAREA); a full-screen window then takes that size, as no such display exists.
 // A width or height of 0 goes back to the real display.
 void Win32SetTestDisplay(int width, int height, RECT workArea);
+
+// The render device draws a frame (from BeginScene to EndScene). The program's own cursor 201
+// set meanwhile is blank over its windows, since the program draws its pointer into that
+// frame; set at any other time it is the system arrow.
+void Win32SetDrawingFrame(bool drawing);
+
+// Test hook: what the pointer shows over the program's windows: 0 blank, else the number of the
+// system cursor shown (32512 the arrow); -1 while no cursor is set.
+int Win32ShownCursorForTesting();

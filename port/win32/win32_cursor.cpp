@@ -1,9 +1,8 @@
 // Cursors, icons, mouse capture and the cursor position over SDL2. The program's own
-// resources (the animated cursor 201 and the icon 101) are drawn here at load time.
+// resources are made here at load time: the icon 101 is drawn in code; the cursor 201 is the
+// pointer of a program that draws its own: blank over its window while it does, the system
+// arrow while it does not.
 #include <SDL.h>
-
-#include <algorithm>
-#include <cmath>
 
 #include "port/win32/sdl_bridge.h"
 #include "port/win32/win32_internal.h"
@@ -15,11 +14,16 @@ HCURSOR g_current = nullptr;
 int g_displayCount = 0;
 HWND g_capture = nullptr;
 POINT g_mouse{0, 0};
+// A frame is being drawn (between the render device's BeginScene and EndScene).
+bool g_drawingFrame = false;
+// The program's own cursor was last set while a frame was drawn: the program draws its own
+// pointer into its frames, so the system's must not show on top of it.
+bool g_ownCursorBlank = false;
+int g_shownLook = -1;
 
 constexpr int kOwnCursorId = 201;
 constexpr int kOwnIconId = 101;
-constexpr int kCursorFrames = 8;
-constexpr Uint32 kCursorFrameMs = 90;
+constexpr int kArrowId = 32512;
 
 SDL_Surface* newSurface(int size) {
     return SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -28,46 +32,6 @@ SDL_Surface* newSurface(int size) {
 void putPixel(SDL_Surface* s, int x, int y, Uint32 argb) {
     if (x < 0 || y < 0 || x >= s->w || y >= s->h) return;
     static_cast<Uint32*>(s->pixels)[y * (s->pitch / 4) + x] = argb;
-}
-
-// The classic arrow outline, as rows of (first, last) columns, tip at the top left.
-bool insideArrow(int x, int y, bool outline) {
-    // Body: a triangle from the tip widening to 11 px at row 16, then the tail.
-    if (y < 0) return false;
-    if (y <= 16) {
-        int width = y * 11 / 16 + 1;
-        int edge = outline ? 1 : 0;
-        return x >= 0 - edge && x <= width - 1 + edge && (outline || x <= width - 1);
-    }
-    if (y <= 24) {
-        int from = 4 + (y - 17) / 2;
-        return x >= from - (outline ? 1 : 0) && x <= from + 3 + (outline ? 1 : 0);
-    }
-    return false;
-}
-
-// One frame of the program's own cursor: a gold arrow with a light sweeping down it.
-SDL_Surface* drawCursorFrame(int frame) {
-    SDL_Surface* s = newSurface(32);
-    if (!s) return nullptr;
-    SDL_FillRect(s, nullptr, 0);
-    float sweep = static_cast<float>(frame) / kCursorFrames * 30.0f - 4.0f;
-    for (int y = 0; y < 28; ++y) {
-        for (int x = 0; x < 16; ++x) {
-            bool body = insideArrow(x, y, false) && !(y <= 16 && (x == 0 || x == y * 11 / 16)) && y != 16;
-            bool edge = insideArrow(x, y, true) && !body;
-            if (body) {
-                float glow = std::max(0.0f, 1.0f - std::fabs(static_cast<float>(x + y) * 0.6f - sweep) / 5.0f);
-                int r = std::min(255, static_cast<int>(214 + 41 * glow));
-                int g = std::min(255, static_cast<int>(160 + 90 * glow));
-                int b = std::min(255, static_cast<int>(40 + 180 * glow));
-                putPixel(s, x, y, 0xFF000000u | (r << 16) | (g << 8) | b);
-            } else if (edge) {
-                putPixel(s, x, y, 0xFF2A1A08u);
-            }
-        }
-    }
-    return s;
 }
 
 // The window icon: a crescent moon over a woven band.
@@ -88,48 +52,53 @@ SDL_Surface* drawIcon() {
     return s;
 }
 
-HCURSOR makeOwnCursor() {
-    auto* c = new Win32Cursor;
-    for (int i = 0; i < kCursorFrames; ++i) {
-        SDL_Surface* s = drawCursorFrame(i);
-        if (!s) continue;
-        SDL_Cursor* frame = SDL_CreateColorCursor(s, 0, 0);
-        SDL_FreeSurface(s);
-        if (frame) c->frames[c->frameCount++] = frame;
-    }
-    // A video driver without cursors (a headless one) still gets the cursor object.
-    c->frameMs = kCursorFrameMs;
-    return c;
-}
-
-HCURSOR makeSystemCursor(int id) {
-    SDL_SystemCursor kind;
+SDL_SystemCursor systemKind(int id, bool* known) {
+    *known = true;
     switch (id) {
-    case 32512: kind = SDL_SYSTEM_CURSOR_ARROW; break;
-    case 32513: kind = SDL_SYSTEM_CURSOR_IBEAM; break;
-    case 32514: kind = SDL_SYSTEM_CURSOR_WAIT; break;
-    case 32515: kind = SDL_SYSTEM_CURSOR_CROSSHAIR; break;
-    case 32516: kind = SDL_SYSTEM_CURSOR_SIZENS; break;  // no up arrow of its own
-    case 32646: kind = SDL_SYSTEM_CURSOR_SIZEALL; break;
-    case 32648: kind = SDL_SYSTEM_CURSOR_NO; break;
-    case 32649: kind = SDL_SYSTEM_CURSOR_HAND; break;
-    case 32650: kind = SDL_SYSTEM_CURSOR_WAITARROW; break;
-    case 32651: kind = SDL_SYSTEM_CURSOR_ARROW; break;  // no help cursor of its own
-    default: return nullptr;
+    case 32512: return SDL_SYSTEM_CURSOR_ARROW;
+    case 32513: return SDL_SYSTEM_CURSOR_IBEAM;
+    case 32514: return SDL_SYSTEM_CURSOR_WAIT;
+    case 32515: return SDL_SYSTEM_CURSOR_CROSSHAIR;
+    case 32516: return SDL_SYSTEM_CURSOR_SIZENS;  // no up arrow of its own
+    case 32646: return SDL_SYSTEM_CURSOR_SIZEALL;
+    case 32648: return SDL_SYSTEM_CURSOR_NO;
+    case 32649: return SDL_SYSTEM_CURSOR_HAND;
+    case 32650: return SDL_SYSTEM_CURSOR_WAITARROW;
+    case 32651: return SDL_SYSTEM_CURSOR_ARROW;  // no help cursor of its own
+    default: *known = false; return SDL_SYSTEM_CURSOR_ARROW;
     }
-    SDL_Cursor* cursor = SDL_CreateSystemCursor(kind);
+}
+
+// A video driver without cursors (a headless one) still gets the cursor objects.
+HCURSOR makeSystemCursor(int id) {
+    bool known = false;
+    const SDL_SystemCursor kind = systemKind(id, &known);
+    if (!known) return nullptr;
     auto* c = new Win32Cursor;
-    if (cursor) c->frames[c->frameCount++] = cursor;
-    c->system = true;
+    c->shape = SDL_CreateSystemCursor(kind);
+    c->id = id;
     return c;
 }
 
-void applyFrame() {
-    if (!g_current || g_current->frameCount == 0) return;
-    int index = 0;
-    if (g_current->frameCount > 1 && g_current->frameMs > 0)
-        index = static_cast<int>((SDL_GetTicks() / g_current->frameMs) % static_cast<Uint32>(g_current->frameCount));
-    if (SDL_GetCursor() != g_current->frames[index]) SDL_SetCursor(g_current->frames[index]);
+HCURSOR makeOwnCursor() {
+    HCURSOR c = makeSystemCursor(kArrowId);
+    c->own = true;
+    if (SDL_Surface* s = newSurface(1)) {
+        SDL_FillRect(s, nullptr, 0);
+        c->blank = SDL_CreateColorCursor(s, 0, 0);
+        SDL_FreeSurface(s);
+    }
+    return c;
+}
+
+// Shows the current cursor: the own cursor blank while the program draws its pointer and one
+// of its windows is active (an inactive window draws no frames, so its pointer would vanish).
+void applyCursor() {
+    if (!g_current) return;
+    const bool blank = g_current->own && g_ownCursorBlank && GetActiveWindow() != nullptr;
+    g_shownLook = blank ? 0 : g_current->id;
+    SDL_Cursor* shape = blank ? g_current->blank : g_current->shape;
+    if (shape && SDL_GetCursor() != shape) SDL_SetCursor(shape);
 }
 
 int resourceId(LPCWSTR name) {
@@ -138,8 +107,16 @@ int resourceId(LPCWSTR name) {
 
 }  // namespace
 
-void Win32AnimateCursor() {
-    if (g_current && g_current->frameCount > 1) applyFrame();
+void Win32RefreshCursor() {
+    applyCursor();
+}
+
+void Win32SetDrawingFrame(bool drawing) {
+    g_drawingFrame = drawing;
+}
+
+int Win32ShownCursorForTesting() {
+    return g_shownLook;
 }
 
 void Win32NoteMousePosition(HWND window, int x, int y) {
@@ -168,9 +145,11 @@ BOOL DestroyCursor(HCURSOR cursor) {
     if (!cursor) return FALSE;
     if (g_current == cursor) {
         g_current = nullptr;
+        g_shownLook = -1;
         SDL_SetCursor(SDL_GetDefaultCursor());
     }
-    for (int i = 0; i < cursor->frameCount; ++i) SDL_FreeCursor(cursor->frames[i]);
+    if (cursor->shape) SDL_FreeCursor(cursor->shape);
+    if (cursor->blank) SDL_FreeCursor(cursor->blank);
     if (cursor->image) SDL_FreeSurface(cursor->image);
     delete cursor;
     return TRUE;
@@ -183,7 +162,8 @@ BOOL DestroyIcon(HICON icon) {
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR previous = g_current;
     g_current = cursor;
-    if (cursor) applyFrame();
+    if (cursor && cursor->own) g_ownCursorBlank = g_drawingFrame;
+    applyCursor();
     return previous;
 }
 

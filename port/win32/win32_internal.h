@@ -30,12 +30,13 @@ struct Win32Window {
 };
 
 struct Win32Cursor {
-    // One frame for a plain cursor, several for an animated one.
-    SDL_Cursor* frames[8] = {};
-    int frameCount = 0;
-    Uint32 frameMs = 0;
+    SDL_Cursor* shape = nullptr;   // null where the video driver has no cursors
+    int id = 0;                    // the system cursor's number (IDC_...)
+    // The program's own cursor 201: the arrow as its shape, and blank while the program draws
+    // its own pointer.
+    bool own = false;
+    SDL_Cursor* blank = nullptr;
     SDL_Surface* image = nullptr;  // icons keep their picture for SDL_SetWindowIcon
-    bool system = false;
 };
 
 bool Win32IsLive(HWND window);
@@ -48,6 +49,6 @@ void Win32ClientSize(HWND window, int* width, int* height);
 void Win32WindowToClient(HWND window, int* x, int* y);
 void Win32ClientToWindow(HWND window, int* x, int* y);
 
-// Cursor side, called from the message pump.
-void Win32AnimateCursor();
+// Cursor side, called from the message pump: the pointer follows the program's activation.
+void Win32RefreshCursor();
 void Win32NoteMousePosition(HWND window, int x, int y);

@@ -310,7 +310,6 @@ void translateWindowEvent(const SDL_WindowEvent& e) {
 
 void pumpSdl() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    Win32AnimateCursor();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -348,6 +347,7 @@ void pumpSdl() {
         default: break;
         }
     }
+    Win32RefreshCursor();
 }
 
 bool matches(const MSG& m, HWND window, UINT first, UINT last) {

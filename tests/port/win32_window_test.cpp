@@ -217,6 +217,49 @@ TEST_F(Win32WindowTest, FocusAndMinimiseBecomeActivationAndSizeMessages) {
     EXPECT_EQ(got, want);
 }
 
+// The program's own cursor is the pointer of a program that draws its own: blank over its
+// windows when set while a frame is drawn, the system arrow when set at any other time (at
+// start-up, before a loading screen) and while none of its windows is active, since an
+// inactive program draws no frames. System cursors show as they are, wherever they are set.
+TEST_F(Win32WindowTest, TheOwnCursorIsBlankWhileTheProgramDrawsItsPointer) {
+    HCURSOR own = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(201));
+    HCURSOR hand = LoadCursorW(nullptr, IDC_HAND);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(GetActiveWindow(), window);
+    auto setInFrame = [](HCURSOR c) {
+        Win32SetDrawingFrame(true);
+        SetCursor(c);
+        Win32SetDrawingFrame(false);
+    };
+    auto focus = [&](Uint8 event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = sdlId();
+        e.window.event = event;
+        SDL_PushEvent(&e);
+        drain();
+    };
+    constexpr int kBlank = 0, kArrow = 32512, kHand = 32649;
+    SetCursor(own);
+    EXPECT_EQ(Win32ShownCursorForTesting(), kArrow) << "before the first frame";
+    setInFrame(own);
+    EXPECT_EQ(Win32ShownCursorForTesting(), kBlank);
+    drain();
+    EXPECT_EQ(Win32ShownCursorForTesting(), kBlank) << "between frames";
+    SetCursor(own);
+    EXPECT_EQ(Win32ShownCursorForTesting(), kArrow) << "set outside a frame";
+    setInFrame(hand);
+    EXPECT_EQ(Win32ShownCursorForTesting(), kHand);
+    setInFrame(own);
+    focus(SDL_WINDOWEVENT_FOCUS_LOST);
+    EXPECT_EQ(Win32ShownCursorForTesting(), kArrow) << "while the program is inactive";
+    focus(SDL_WINDOWEVENT_FOCUS_GAINED);
+    EXPECT_EQ(Win32ShownCursorForTesting(), kBlank);
+    DestroyCursor(hand);
+    DestroyCursor(own);
+    EXPECT_EQ(Win32ShownCursorForTesting(), -1);
+}
+
 TEST_F(Win32WindowTest, UserDataAndClientGeometry) {
     SetWindowLongPtrW(window, GWLP_USERDATA, 1234);
     EXPECT_EQ(GetWindowLongPtrW(window, GWLP_USERDATA), 1234);
@@ -309,7 +352,7 @@ TEST(Win32ScreenTest, ExecutionStateHoldsTheScreenSaverOff) {
     EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
-TEST(Win32CursorTest, OwnAnimatedCursorAndSystemCursorsLoad) {
+TEST(Win32CursorTest, OwnCursorAndSystemCursorsLoad) {
     ASSERT_TRUE(Win32EnsureVideo());
     HCURSOR own = LoadCursorW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(201));
     ASSERT_NE(own, nullptr);
