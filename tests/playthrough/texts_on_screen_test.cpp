@@ -82,14 +82,18 @@ protected:
         EXPECT_TRUE(player->endedCleanly());
     }
     // The question the message box comes up with, drawn (the pointer away from the buttons, so
-    // none shows its hover look), then answered no.
-    void expectQuestion(const std::u16string& text, const char* golden) {
+    // none shows its hover look), then answered no; the whole screen is kept in the build's
+    // "playthrough" folder under the picture's name when one is given.
+    void expectQuestion(const std::u16string& text, const char* golden, const char* picture = nullptr) {
         player->driver().moveTo(1000, 740);
         ASSERT_TRUE(player->tickUntil([] { return GameGlobals::messageBox->visible; }, 2.0f));
         player->driver().ticks(5);
         EXPECT_EQ(boxText(), text);
         EXPECT_TRUE(player->textsDrawn(GameGlobals::messageBox));
         EXPECT_EQ(compareWithGolden(*player, kMessageBox, golden), "");
+        if (picture) {
+            EXPECT_TRUE(player->savePicture(StoryPlayer::picturePath(picture)));
+        }
         ASSERT_TRUE(player->answerMessageBox(false));
     }
 
@@ -113,7 +117,8 @@ TEST_F(TextsOnScreen, TheDeletePlayerQuestion) {
 
 TEST_F(TextsOnScreen, TheTutorialQuestion) {
     playAt("scene00", "loc00");
-    expectQuestion(CGameLocalizer::Localize("tutorial_question"), "sample_tutorial_question");
+    expectQuestion(CGameLocalizer::Localize("tutorial_question"), "sample_tutorial_question",
+                   "scene00_question.png");
 }
 
 // The guide's greeting in the old town, in the frame that first shows it (before the voice
@@ -126,6 +131,9 @@ TEST_F(TextsOnScreen, ADialogueLine) {
     ASSERT_STREQ(dialog->currentLine()->id.get(), "loc01_guide_hello");
     EXPECT_TRUE(player->textsDrawn(dialog));
     EXPECT_EQ(compareWithGolden(*player, kDialoguePanel, "sample_dialogue_line"), "");
+    // The whole screen once the avatar has faded in (a line further on a slow machine).
+    player->driver().ticks(15);
+    EXPECT_TRUE(player->savePicture(StoryPlayer::picturePath("scene01_dialogue.png")));
     ASSERT_TRUE(player->clickThroughDialog());
 }
 
