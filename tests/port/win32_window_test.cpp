@@ -327,7 +327,9 @@ TEST(Win32ScreenTest, ATestDisplayIsWhatTheProgramSeesAndFullScreenCovers) {
     wc.cbSize = sizeof wc;
     wc.lpfnWndProc = DefWindowProcW;
     wc.lpszClassName = u"TestDisplayWnd";
-    if (!GetClassInfoExW(nullptr, u"TestDisplayWnd", nullptr)) ASSERT_NE(RegisterClassExW(&wc), 0);
+    if (!GetClassInfoExW(nullptr, u"TestDisplayWnd", nullptr)) {
+        ASSERT_NE(RegisterClassExW(&wc), 0);
+    }
     HWND w = CreateWindowExW(0, u"TestDisplayWnd", u"", WS_POPUP, 0, 0, 1024, 768, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(w, nullptr);
     Win32SetFullScreen(w, true);
