@@ -172,27 +172,18 @@ bool load(zephra::filesystem::File& file) {
 
 bool save(zephra::filesystem::StorageFile& file) {
     if (file.isOpen()) file.close();
-    EngineString target = file.systemPath();
-    EngineString temporary(target.c_str());
-    temporary.append(".tmp");
-    zephra::filesystem::StorageFile out(temporary.c_str(), nullptr);
-    if (!out.open(zephra::filesystem::kOpenWriteTruncate)) {
-        ReportError("zephra::app::inifile::save", file.name().c_str());
-        return false;
-    }
-    bool ok = true;
-    GetSettingsTable().forEach([&](SettingsTable::Node* node) {
-        FixedString<512> line;
-        formatLine(*node->value, line);
-        if (!out.write(line.text, static_cast<uint32_t>(line.length))) ok = false;
+    const EngineString target = file.systemPath();
+    const bool saved = zephra::filesystem::writeFileReplacing(target.c_str(), [](zephra::filesystem::StorageFile& out) {
+        bool ok = true;
+        GetSettingsTable().forEach([&](SettingsTable::Node* node) {
+            FixedString<512> line;
+            formatLine(*node->value, line);
+            if (!out.write(line.text, static_cast<uint32_t>(line.length))) ok = false;
+        });
+        return ok;
     });
-    out.close();
-    if (!ok || !zephra::filesystem::replaceFile(temporary.c_str(), target.c_str())) {
-        zephra::filesystem::removeFile(temporary.c_str());
-        ReportError("zephra::app::inifile::save", file.name().c_str());
-        return false;
-    }
-    return true;
+    if (!saved) ReportError("zephra::app::inifile::save", file.name().c_str());
+    return saved;
 }
 
 // The walk re-finds each key, and the keys live in the entries: unlink every node before

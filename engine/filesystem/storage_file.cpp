@@ -34,6 +34,7 @@ bool StorageFile::open(int mode) {
     case kOpenReadWrite: flags = O_RDWR | O_CREAT; break;
     case kOpenReadWriteTruncate: flags = O_RDWR | O_CREAT | O_TRUNC; break;
     case kOpenReadWriteAlways: flags = O_RDWR | O_CREAT; break;
+    case kOpenCreateExclusive: flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW; break;
     default: return false;
     }
     EngineString path = systemPath();
@@ -42,7 +43,7 @@ bool StorageFile::open(int mode) {
     // stands where a file is expected from holding the program up; it is closed at once.
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode == kOpenCreateExclusive ? 0600 : 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return false;
     // Opening again replaces the old handle instead of leaking it.

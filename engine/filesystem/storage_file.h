@@ -13,6 +13,10 @@ enum StorageOpenMode : int {
     kOpenReadWrite = 4,       // opened or created
     kOpenReadWriteTruncate = 5,
     kOpenReadWriteAlways = 6,
+    // A new file only for this opener: write access, created with mode 0600, failing when
+    // anything (a file, a folder, a link, even a broken one) already has the name; errno
+    // then says why.
+    kOpenCreateExclusive = 7,
 };
 
 // A file on disk, named relative to a root folder (owned by the provider) or, with no

@@ -234,24 +234,17 @@ void CGameApp::SavePlayers() {
     if (!dirty) return;
 
     char path[260];
-    char temporary[260];
-    if (!SaveFolderFilePath(kSaveFileName, path) ||
-        std::snprintf(temporary, sizeof temporary, "%s.tmp", path) >= static_cast<int>(sizeof temporary))
-        return saveFailed();
-    StorageFile file(temporary, nullptr);
-    if (!file.open(zephra::filesystem::kOpenWriteTruncate)) return saveFailed();
-
+    if (!SaveFolderFilePath(kSaveFileName, path)) return saveFailed();
     const PlayerRecord* current = GameGlobals::currentPlayer;
     const bool takesGame = current && isPlaying(*current) && canTakeRunningGame();
-    StorageFileWriter out(file);
-    out.u8(kSaveFileVersion);
-    out.u8(static_cast<uint8_t>(GetCurrentPlayerIndex()));
-    for (PlayerRecord& record : g_profiles.records) WritePlayerRecord(record, out);
-    const bool closed = file.close();
-    if (!out.ok() || !closed || !zephra::filesystem::replaceFile(temporary, path)) {
-        zephra::filesystem::removeFile(temporary);
-        return saveFailed();
-    }
+    const bool saved = zephra::filesystem::writeFileReplacing(path, [](StorageFile& file) {
+        StorageFileWriter out(file);
+        out.u8(kSaveFileVersion);
+        out.u8(static_cast<uint8_t>(GetCurrentPlayerIndex()));
+        for (PlayerRecord& record : g_profiles.records) WritePlayerRecord(record, out);
+        return out.ok();
+    });
+    if (!saved) return saveFailed();
     for (PlayerRecord& record : g_profiles.records) record.changed = 0;
     if (takesGame) clearRunningGameFlags();
 }

@@ -170,15 +170,18 @@ TEST_F(SettingsTest, EmptyTableWritesAnEmptyFile) {
     EXPECT_EQ(saveToText(), "");
 }
 
-// A save that cannot be completed leaves the earlier file as it was.
+// A save that cannot be completed (here a folder has the file's name) leaves what was there
+// as it was, and no temporary file behind. A folder at the temporary name does not stop it.
 TEST_F(SettingsTest, FailedSaveKeepsTheOldFile) {
     std::string path = dir.file("game.ini");
-    fixtures::writeFile(path, "snd_volume\t= 0.100000\r\n");
-    fixtures::writeFile(dir.file("game.ini.tmp/blocker"), "x");  // the temporary name is a folder
+    fixtures::writeFile(dir.file("game.ini/kept"), "x");
+    fixtures::writeFile(dir.file("game.ini.tmp/blocker"), "y");
     inifile::set("snd_volume", "0.9");
     zephra::filesystem::StorageFile file(path.c_str(), nullptr);
     EXPECT_FALSE(inifile::save(file));
-    EXPECT_EQ(fixtures::readFile(path), "snd_volume\t= 0.100000\r\n");
+    EXPECT_EQ(fixtures::readFile(dir.file("game.ini/kept")), "x");
+    EXPECT_EQ(fixtures::readFile(dir.file("game.ini.tmp/blocker")), "y");
+    EXPECT_FALSE(fixtures::fileExists(dir.file("game.ini.tmp-2")));
 }
 
 TEST_F(SettingsTest, MissingFileFailsAndKeepsTheTable) {

@@ -97,7 +97,7 @@ TEST(StorageFile, OpenModes) {
         {1, false, false, nullptr}, {1, true, true, nullptr},    {2, false, true, "XY"},
         {2, true, true, "XY"},      {3, false, true, "XY"},       {3, true, true, "XYcdef"},
         {4, true, true, "XYcdef"},  {5, true, true, "XY"},        {6, false, true, "XY"},
-        {6, true, true, "XYcdef"},
+        {6, true, true, "XYcdef"},  {7, false, true, "XY"},       {7, true, false, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " existed " << c.existed);
@@ -163,4 +163,80 @@ TEST(ReplaceFile, MovesTheNewFileInOrLeavesTheOldOne) {
     EXPECT_TRUE(zephra::filesystem::replaceFile("game.ini.tmp", "game.ini"));
     ASSERT_EQ(chdir(cwd), 0);
     EXPECT_EQ(fixtures::readFile(target), "newer");
+}
+
+using zephra::filesystem::keepBeside;
+using zephra::filesystem::writeFileReplacing;
+
+bool writeText(const std::string& target, const char* text) {
+    return writeFileReplacing(target.c_str(), [text](StorageFile& out) {
+        return out.write(text, static_cast<uint32_t>(std::strlen(text)));
+    });
+}
+
+struct stat statOf(const std::string& path, bool follow = false) {
+    struct stat st {};
+    if ((follow ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) st.st_mode = 0;
+    return st;
+}
+
+// Whatever has the temporary name, a folder, a link to another file, a broken link or a
+// file a killed run left, stays as it is: the new file is made under a free name, for this
+// write alone, and takes the target's place; a link at the target is replaced, not followed.
+TEST(ReplaceFile, AWriteNeverFollowsALinkNorEmptiesAFileThatIsInTheWay) {
+    fixtures::TempDir dir, elsewhere;
+    const std::string target = dir.file("game.ini"), victim = elsewhere.file("victim");
+    ASSERT_TRUE(fixtures::writeFile(victim, "the player's own"));
+    ASSERT_TRUE(fixtures::writeFile(dir.file("game.ini.tmp/kept"), "folder"));
+    ASSERT_EQ(symlink(victim.c_str(), dir.file("game.ini.tmp-2").c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.file("made").c_str(), dir.file("game.ini.tmp-3").c_str()), 0);
+    ASSERT_TRUE(fixtures::writeFile(dir.file("game.ini.tmp-4"), "left by a killed run"));
+    ASSERT_EQ(symlink(victim.c_str(), target.c_str()), 0);
+
+    ASSERT_TRUE(writeText(target, "new"));
+    EXPECT_EQ(fixtures::readFile(target), "new");
+    EXPECT_TRUE(S_ISREG(statOf(target).st_mode));
+    EXPECT_EQ(statOf(target).st_mode & 07777, 0600u);
+    EXPECT_EQ(fixtures::readFile(victim), "the player's own");
+    EXPECT_FALSE(fixtures::fileExists(elsewhere.file("made")));
+    EXPECT_EQ(fixtures::readFile(dir.file("game.ini.tmp/kept")), "folder");
+    EXPECT_TRUE(S_ISLNK(statOf(dir.file("game.ini.tmp-2")).st_mode));
+    EXPECT_EQ(fixtures::readFile(dir.file("game.ini.tmp-4")), "left by a killed run");
+    EXPECT_FALSE(fixtures::fileExists(dir.file("game.ini.tmp-5")));
+
+    // A write that gives up takes its temporary file with it and leaves the target alone.
+    EXPECT_FALSE(writeFileReplacing(target.c_str(), [](StorageFile& out) { return out.write("x", 1) && false; }));
+    EXPECT_EQ(fixtures::readFile(target), "new");
+    EXPECT_FALSE(fixtures::fileExists(dir.file("game.ini.tmp-5")));
+}
+
+// The kept name never replaces an earlier one; a file gets a second name (the same bytes,
+// the first name untouched), what can't have one (a folder) moves, and nothing there is
+// nothing to keep.
+TEST(KeepBeside, KeepsTheBytesUnderAFreeNameBesideThem) {
+    fixtures::TempDir dir;
+    const std::string save = dir.file("nl.sav");
+    ASSERT_TRUE(fixtures::writeFile(save, "first"));
+    EngineString kept;
+    ASSERT_TRUE(keepBeside(save.c_str(), "unreadable", &kept));
+    EXPECT_EQ(std::string(kept.c_str()), save + ".unreadable");
+    EXPECT_EQ(statOf(save).st_ino, statOf(kept.c_str()).st_ino);
+
+    ASSERT_TRUE(writeText(save, "second"));
+    ASSERT_TRUE(keepBeside(save.c_str(), "unreadable", &kept));
+    EXPECT_EQ(std::string(kept.c_str()), save + ".unreadable-2");
+    EXPECT_EQ(fixtures::readFile(save + ".unreadable"), "first");
+    EXPECT_EQ(fixtures::readFile(save + ".unreadable-2"), "second");
+    EXPECT_EQ(fixtures::readFile(save), "second");
+
+    ASSERT_EQ(unlink(save.c_str()), 0);
+    ASSERT_TRUE(fixtures::writeFile(save + "/inside", "a folder in the file's place"));
+    ASSERT_TRUE(keepBeside(save.c_str(), "unreadable", &kept));
+    EXPECT_EQ(std::string(kept.c_str()), save + ".unreadable-3");
+    EXPECT_EQ(fixtures::readFile(save + ".unreadable-3/inside"), "a folder in the file's place");
+    EXPECT_FALSE(fixtures::fileExists(save));
+
+    ASSERT_TRUE(keepBeside(save.c_str(), "unreadable", &kept));
+    EXPECT_STREQ(kept.c_str(), "");
+    EXPECT_FALSE(fixtures::fileExists(save + ".unreadable-4"));
 }
