@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 #include <ctime>
 #include <strings.h>
 
@@ -12,6 +13,7 @@
 #include "engine/app/settings_table.h"
 #include "engine/core/fixed_string.h"
 #include "engine/core/random.h"
+#include "engine/core/report_error.h"
 #include "engine/core/utf.h"
 #include "engine/filesystem/file.h"
 #include "engine/filesystem/pak_keystream.h"
@@ -91,38 +93,18 @@ bool zephra::app::GuiApplication::execute() {
 }
 
 SingleInstanceLock::SingleInstanceLock() {
-    HANDLE existing = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, u"Nightloom");
-    if (existing) {
-        CloseHandle(existing);
+    char path[260];
+    const zephra::filesystem::LockResult result = SaveFolderFilePath(kSingleInstanceLockName, path)
+                                                      ? lock_.acquire(path)
+                                                      : zephra::filesystem::LockResult::Failed;
+    if (result == zephra::filesystem::LockResult::HeldElsewhere) {
         anotherCopy_ = true;
-        return;
-    }
-    HANDLE created = CreateMutexW(nullptr, TRUE, u"Nightloom");
-    if (!created) {
+    } else if (result == zephra::filesystem::LockResult::Failed) {
         // Nothing says another copy runs: refusing to start would lock the player out for
         // good (a lock file nobody can replace), so the run goes on without the guard.
-        std::fprintf(stderr, "Nightloom: the single-instance lock can't be made (error %lu); starting anyway.\n",
-                     static_cast<unsigned long>(GetLastError()));
-        return;
+        std::fprintf(stderr, "Nightloom: the single-instance lock can't be made (%s); starting anyway.\n",
+                     path[0] ? path : "no save folder");
     }
-    // Another copy may have created it between the two calls: it runs, this one does not.
-    if (GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(created);
-        anotherCopy_ = true;
-        return;
-    }
-    mutex_ = created;
-}
-
-SingleInstanceLock::~SingleInstanceLock() {
-    release();
-}
-
-void SingleInstanceLock::release() {
-    if (!mutex_) return;
-    ReleaseMutex(mutex_);
-    CloseHandle(mutex_);
-    mutex_ = nullptr;
 }
 
 int RunGameApp() {
@@ -279,10 +261,25 @@ PictureSize ComputeFittedPictureSize(int screenWidth, int screenHeight) {
 
 const char* GetSaveFolderW() {
     static char utf8[1040];
+    // The refusal last reported, so a folder refused at every save is reported once.
+    static std::string refused;
     WCHAR path[MAX_PATH];
     utf8[0] = 0;
     if (!saveFolderWide(path)) return utf8;
     Utf16ToUtf8(path, utf8, sizeof utf8);
+    const zephra::filesystem::FolderTrust trust = zephra::filesystem::checkPrivateFolder(utf8);
+    if (trust == zephra::filesystem::FolderTrust::Private) {
+        refused.clear();
+        return utf8;
+    }
+    const std::string refusal = std::string(utf8) + " " + zephra::filesystem::describeFolderTrust(trust);
+    if (refusal != refused) {
+        refused = refusal;
+        ReportError("GetSaveFolderW", utf8, zephra::filesystem::describeFolderTrust(trust));
+        std::fprintf(stderr, "Nightloom: the save folder %s is %s; nothing is saved.\n", utf8,
+                     zephra::filesystem::describeFolderTrust(trust));
+    }
+    utf8[0] = 0;
     return utf8;
 }
 

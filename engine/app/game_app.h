@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/engine_time.h"
+#include "engine/filesystem/private_folder.h"
 #include "port/win32/windows.h"
 
 namespace zephra::app {
@@ -35,23 +36,25 @@ public:
     bool run() override;
 };
 
-// The single-instance guard over the named mutex "Nightloom".
+// The single-instance guard "Nightloom": a lock file in the save folder, so that one save
+// folder has at most one running game whatever else the environment says.
 class SingleInstanceLock {
 public:
     SingleInstanceLock();
-    ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;
-    bool held() const { return mutex_ != nullptr; }
+    bool held() const { return lock_.held(); }
     // True when another copy holds the lock. A lock that can't be made for any other reason
     // is reported on standard error and the program runs without it.
     bool anotherCopyRuns() const { return anotherCopy_; }
-    void release();
+    void release() { lock_.release(); }
 
 private:
-    HANDLE mutex_ = nullptr;
+    zephra::filesystem::FolderLock lock_;
     bool anotherCopy_ = false;
 };
+
+constexpr const char* kSingleInstanceLockName = "Nightloom.lock";
 
 // Builds the application, runs it inside the 1 ms timer period, returns the exit code.
 int RunGameApp();
@@ -62,7 +65,10 @@ bool WindowedModeForThisRun();
 bool runGameLoop();
 void tickFrame();
 
-// The save folder with its trailing '/', made on demand; "" when it cannot be had in full.
+// The save folder with its trailing '/', made on demand; "" when it cannot be had in full, or
+// when it is not the user's alone (another user's folder, or one others can write to): then
+// nothing is read from it or written to it, which is reported once and said on standard
+// error.
 const char* GetSaveFolder();
 const char* GetSaveFolderW();
 // A file of the save folder into out (a 260-byte buffer); false, with out empty, when the

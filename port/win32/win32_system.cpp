@@ -1,5 +1,6 @@
 // Kernel, timer, shell-folder and COM services over POSIX.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -217,7 +218,9 @@ HRESULT CoInitialize(void*) {
 void CoUninitialize() {}
 
 // The local application-data folder is the XDG data folder; like its Windows counterpart
-// it always exists, so it is made when missing.
+// it always exists, so it is made when missing. Without HOME the user's home comes from the
+// password database, as a login would set it, so the folder never falls back to wherever the
+// program was started.
 HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
     if ((folder & 0xFF) != CSIDL_LOCAL_APPDATA || !path) return E_FAIL;
     std::string base;
@@ -226,6 +229,10 @@ HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
         base = data;
     } else {
         const char* home = std::getenv("HOME");
+        if (!home || home[0] != '/') {
+            const passwd* entry = getpwuid(getuid());
+            home = entry ? entry->pw_dir : nullptr;
+        }
         if (!home || home[0] != '/') return E_FAIL;
         base = std::string(home) + "/.local/share";
     }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/app/date_time.h"
@@ -125,50 +128,71 @@ TEST_F(SaveFolderTest, APathThatDoesNotFitFallsBackToTheCurrentFolder) {
     EXPECT_FALSE(fixtures::fileExists(dir.path() + "/abcdefghijklmnopqrstuvwxyz"));
 }
 
+// A save folder that is not the player's alone is no save folder: nothing is read from it
+// or written to it, and standard error says why, once while it stays so.
+TEST_F(SaveFolderTest, AFolderNotThePlayersAloneIsRefused) {
+    struct Case {
+        const char* what;
+        const char* said;
+        bool needsRoot;
+        std::function<bool(const std::string&)> spoil;
+    };
+    const Case cases[] = {
+        {"writable by all", "writable by others", false, [](const std::string& f) { return chmod(f.c_str(), 0777) == 0; }},
+        {"writable by all, sticky", "writable by others", false,
+         [](const std::string& f) { return chmod(f.c_str(), 01777) == 0; }},
+        {"a link to a folder of the player's", "not a folder", false,
+         [](const std::string& f) {
+             return std::rename(f.c_str(), (f + ".real").c_str()) == 0 && symlink((f + ".real").c_str(), f.c_str()) == 0;
+         }},
+        {"another user's", "owned by another user", true, [](const std::string& f) { return chown(f.c_str(), 65534, 65534) == 0; }},
+        {"writable by a group with another user in it", "writable by others", true,
+         [](const std::string& f) { return chown(f.c_str(), getuid(), 65534) == 0 && chmod(f.c_str(), 0770) == 0; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && geteuid() != 0) continue;
+        fixtures::TempDir dir;
+        setenv("XDG_DATA_HOME", dir.path().c_str(), 1);
+        ASSERT_EQ(std::string(GetSaveFolderW()), dir.path() + "/nl/");
+        ASSERT_TRUE(c.spoil(dir.path() + "/nl"));
+        testing::internal::CaptureStderr();
+        EXPECT_STREQ(GetSaveFolderW(), "");
+        EXPECT_STREQ(GetSaveFolder(), "");
+        char path[260];
+        EXPECT_FALSE(SaveFolderFilePath("game.ini", path));
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find('\n'), said.size() - 1) << "said more than once: " << said;
+    }
+}
+
 }  // namespace
 
-namespace {
-
-class RuntimeFolder {
-public:
-    explicit RuntimeFolder(const std::string& path) {
-        const char* old = std::getenv("XDG_RUNTIME_DIR");
-        had_ = old != nullptr;
-        if (old) saved_ = old;
-        setenv("XDG_RUNTIME_DIR", path.c_str(), 1);
-    }
-    ~RuntimeFolder() {
-        if (had_) setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
-        else unsetenv("XDG_RUNTIME_DIR");
-    }
-
-private:
-    bool had_ = false;
-    std::string saved_;
-};
-
-}  // namespace
-
-// Only another running copy stops a start; a lock that can't be made is reported on
-// standard error and the run goes on unguarded.
-TEST(SingleInstanceLockTest, OnlyAnotherCopyStopsTheRun) {
-    fixtures::TempDir run;
-    RuntimeFolder folder(run.path());
+// Only another running copy on the same save folder stops a start; a lock that can't be
+// made is reported on standard error and the run goes on unguarded.
+TEST_F(SaveFolderTest, OnlyAnotherCopyOnTheSameSaveFolderStopsTheRun) {
+    fixtures::TempDir data, other;
+    setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     {
         SingleInstanceLock first;
         EXPECT_TRUE(first.held());
         EXPECT_FALSE(first.anotherCopyRuns());
+        EXPECT_TRUE(fixtures::fileExists(data.file("nl/Nightloom.lock")));
         SingleInstanceLock second;
         EXPECT_FALSE(second.held());
         EXPECT_TRUE(second.anotherCopyRuns());
+        setenv("XDG_DATA_HOME", other.path().c_str(), 1);
+        SingleInstanceLock elsewhere;  // another save folder has a game of its own
+        EXPECT_TRUE(elsewhere.held());
+        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
     }
     SingleInstanceLock again;  // the first one let go
     EXPECT_TRUE(again.held());
     again.release();
 
-    fixtures::TempDir blocked;
-    RuntimeFolder blockedFolder(blocked.path());
-    ASSERT_TRUE(fixtures::writeFile(blocked.file("Nightloom.lock/.keep"), ""));  // a folder takes the name
+    ASSERT_EQ(std::remove(data.file("nl/Nightloom.lock").c_str()), 0);
+    ASSERT_TRUE(fixtures::writeFile(data.file("nl/Nightloom.lock/.keep"), ""));  // a folder takes the name
     testing::internal::CaptureStderr();
     SingleInstanceLock unguarded;
     const std::string said = testing::internal::GetCapturedStderr();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -140,6 +141,16 @@ TEST(Win32FolderTest, LocalAppDataFollowsXdgAndIsMade) {
         ScopedEnv home("HOME", root.path().c_str());
         ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
         EXPECT_EQ(narrow(path), root.path() + "/.local/share");
+    }
+    // Without HOME the home folder is the password database's, never the working folder.
+    // Looked at only where that folder is there already: the test makes nothing in a home.
+    const passwd* user = getpwuid(getuid());
+    const std::string share = user ? std::string(user->pw_dir) + "/.local/share" : std::string();
+    if (!share.empty() && fixtures::fileExists(share)) {
+        ScopedEnv data("XDG_DATA_HOME", nullptr);
+        ScopedEnv home("HOME", nullptr);
+        ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
+        EXPECT_EQ(narrow(path), share);
     }
 }
 
