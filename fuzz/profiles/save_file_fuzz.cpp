@@ -1,6 +1,7 @@
 // Any bytes as "nl.sav": every text the table then holds ends inside its field, the
-// current index is a place in the table, and whatever loaded writes back and reads again
-// to the same records.
+// current index is a place in the table or the file counts as missing, a file read whole
+// holds at least six records, and whatever loaded writes back whole and reads again to the
+// same records.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,8 +33,10 @@ void requireTerminated(const char (&text)[N]) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static PlayerProfiles profiles;
     zephra::filesystem::BoundedReader in(data, size);
-    const int32_t current = ReadPlayerProfiles(profiles, in);
+    const SaveFileReading reading = ReadPlayerProfiles(profiles, in);
+    const int32_t current = reading.current;
     if (current < -1 || current >= PlayerProfiles::kCount) std::abort();
+    if (reading.whole && (current < 0 || size < 2 + PlayerProfiles::kCount * kPlayerRecordV2Bytes)) std::abort();
     if (current < 0) return 0;
 
     StringWriter out;
@@ -51,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static PlayerProfiles again;
     zephra::filesystem::BoundedReader back(out.bytes.data(), out.bytes.size());
-    if (ReadPlayerProfiles(again, back) != current) std::abort();
+    const SaveFileReading reread = ReadPlayerProfiles(again, back);
+    if (reread.current != current || !reread.whole) std::abort();
     for (int i = 0; i < PlayerProfiles::kCount; ++i) {
         StringWriter a, b;
         EncodePlayerRecord(profiles.records[i], a);

@@ -14,4 +14,10 @@ NL_FUZZ_SEEDS(fuzz_save_file) {
 
     out.push_back(fixtures::saveFileBytes(0, {kind3[0], kind3[1].substr(0, 200)}));
     out.push_back(fixtures::saveFileBytes(1, kind3, 2));
+
+    // The current index names a record an unknown kind left unread; bytes after the six.
+    std::vector<std::string> unread = kind3;
+    unread[4][0] = '\x07';
+    out.push_back(fixtures::saveFileBytes(4, unread));
+    out.push_back(fixtures::saveFileBytes(2, kind3) + "more");
 }

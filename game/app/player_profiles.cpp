@@ -28,6 +28,11 @@ PlayerRecord* g_playing = nullptr;
 // Until the file has been read the table holds nothing of the player's, and writing it
 // would replace the stored profiles with empty ones.
 bool g_loaded = false;
+// "nl.sav" holds bytes the table does not: before the next save writes over it, it is kept
+// beside itself under a name with this tag; null once nothing needs keeping.
+const char* g_keepTag = nullptr;
+// A failing save is retried every frame but reported once, until a save succeeds.
+bool g_saveFailureReported = false;
 
 bool isNamed(const PlayerRecord& record) {
     return record.name[0] != 0;
@@ -167,7 +172,28 @@ void raiseSceneStart(const char* sceneName, const char* viewName) {
 }
 
 void saveFailed() {
+    if (g_saveFailureReported) return;
+    g_saveFailureReported = true;
     ReportError("CGameApp::SavePlayers", kSaveFileName);
+}
+
+// The file on disk has bytes the next save would lose: they are kept before it.
+void keepBeforeNextSave(const char* tag) {
+    if (!g_keepTag) g_keepTag = tag;
+}
+
+// False when the bytes could not be kept: the save must not write over the only copy.
+bool keepFileBeforeWriting(const char* path) {
+    if (!g_keepTag) return true;
+    EngineString kept;
+    if (!zephra::filesystem::keepBeside(path, g_keepTag, &kept)) return false;
+    if (!kept.empty()) ReportError("CGameApp::SavePlayers", kSaveFileName, kept.c_str());
+    g_keepTag = nullptr;
+    return true;
+}
+
+bool isReadRecord(const bool (&read)[PlayerProfiles::kCount], int index) {
+    return index >= 0 && index < PlayerProfiles::kCount && read[index];
 }
 
 }  // namespace
@@ -197,34 +223,63 @@ void TakeRunningGameBeforeLeaving() {
     g_playing = nullptr;
 }
 
-int32_t ReadPlayerProfiles(PlayerProfiles& profiles, BoundedReader& in) {
+SaveFileReading ReadPlayerProfiles(PlayerProfiles& profiles, BoundedReader& in) {
+    SaveFileReading reading;
     for (PlayerRecord& record : profiles.records) ResetPlayerRecord(record);
     const uint8_t version = in.u8();
-    // Another version's records can't be told apart from noise: the next save replaces it.
-    if (!in.ok() || version != kSaveFileVersion) return -1;
+    // Another version's records can't be told apart from noise: none is read.
+    if (!in.ok() || version != kSaveFileVersion) return reading;
     const uint8_t index = in.u8();
-    const int32_t current = in.ok() && index < PlayerProfiles::kCount ? index : 0;
-    for (PlayerRecord& record : profiles.records) {
+    int32_t current = in.ok() && index < PlayerProfiles::kCount ? index : 0;
+    bool read[PlayerProfiles::kCount] = {};
+    int readCount = 0;
+    for (int i = 0; i < PlayerProfiles::kCount; ++i) {
         // An unknown kind leaves its record reset and the next byte is the next kind.
-        ReadPlayerRecord(record, in);
+        read[i] = ReadPlayerRecord(profiles.records[i], in);
+        readCount += read[i] ? 1 : 0;
         if (in.failed()) break;
     }
-    return current;
+    reading.whole = in.ok() && readCount == PlayerProfiles::kCount && in.remaining() == 0;
+    // A current profile the file did not give would be an empty one: a profile that was read
+    // takes its place.
+    if (!isReadRecord(read, current)) {
+        current = -1;
+        for (int i = 0; i < PlayerProfiles::kCount && current < 0; ++i)
+            if (read[i] && isNamed(profiles.records[i])) current = i;
+    }
+    reading.current = current;
+    return reading;
 }
 
 void CGameApp::LoadPlayers() {
     g_loaded = true;
     g_playing = nullptr;
+    g_keepTag = nullptr;
+    g_saveFailureReported = false;
     for (PlayerRecord& record : g_profiles.records) ResetPlayerRecord(record);
     char path[260];
     if (!SaveFolderFilePath(kSaveFileName, path)) return startWithoutFile();
     StorageFile file(path, nullptr);
-    if (!file.open(zephra::filesystem::kOpenRead)) return startWithoutFile();
+    if (!file.open(zephra::filesystem::kOpenRead)) {
+        // There but unreadable (no permission, too large, not a file) is not missing: the
+        // game plays as if it were, and keeps it before writing over it.
+        if (zephra::filesystem::entryExists(path)) {
+            ReportError("CGameApp::LoadPlayers", kSaveFileName);
+            keepBeforeNextSave(kUnreadSaveFileTag);
+        }
+        return startWithoutFile();
+    }
     BoundedReader in(&file);
-    const int32_t current = ReadPlayerProfiles(g_profiles, in);
+    const SaveFileReading reading = ReadPlayerProfiles(g_profiles, in);
+    const uint32_t size = file.size();
     file.close();
-    if (current < 0) return startWithoutFile();
-    SetCurrentPlayer(current);
+    // An empty file holds nothing to keep.
+    if (!reading.whole && size > 0) {
+        ReportError("CGameApp::LoadPlayers", kSaveFileName);
+        keepBeforeNextSave(kUnreadSaveFileTag);
+    }
+    if (reading.current < 0) return startWithoutFile();
+    SetCurrentPlayer(reading.current);
 }
 
 void CGameApp::SavePlayers() {
@@ -234,7 +289,7 @@ void CGameApp::SavePlayers() {
     if (!dirty) return;
 
     char path[260];
-    if (!SaveFolderFilePath(kSaveFileName, path)) return saveFailed();
+    if (!SaveFolderFilePath(kSaveFileName, path) || !keepFileBeforeWriting(path)) return saveFailed();
     const PlayerRecord* current = GameGlobals::currentPlayer;
     const bool takesGame = current && isPlaying(*current) && canTakeRunningGame();
     const bool saved = zephra::filesystem::writeFileReplacing(path, [](StorageFile& file) {
@@ -245,6 +300,7 @@ void CGameApp::SavePlayers() {
         return out.ok();
     });
     if (!saved) return saveFailed();
+    g_saveFailureReported = false;
     for (PlayerRecord& record : g_profiles.records) record.changed = 0;
     if (takesGame) clearRunningGameFlags();
 }

@@ -16,9 +16,25 @@ constexpr uint8_t kSaveFileVersion = 1;
 constexpr uint32_t kSaveFileBytes = 2 + PlayerProfiles::kCount * kPlayerRecordBytes;
 constexpr const char* kSaveFileName = "nl.sav";
 
-// The whole file into the table: the current index, or -1 for a file of another version
-// (or none), which then counts as missing. Records the file doesn't carry whole stay reset.
-int32_t ReadPlayerProfiles(PlayerProfiles& profiles, zephra::filesystem::BoundedReader& in);
+// What reading the file gave.
+struct SaveFileReading {
+    // The profile to make current: the file's index, or the first named record that was read
+    // when the index names one that was not; -1 when the file gave no profile to play
+    // (another version, nothing read, nothing named), which then counts as missing.
+    int32_t current = -1;
+    // Every byte went into six records of this version, so writing over the file loses
+    // nothing of it.
+    bool whole = false;
+};
+
+// The whole file into the table, record by record in file order: a record of an unknown
+// kind stays reset and the byte after its kind is the next record's kind. Records the file
+// doesn't carry whole stay reset.
+SaveFileReading ReadPlayerProfiles(PlayerProfiles& profiles, zephra::filesystem::BoundedReader& in);
+
+// Where a file the game could not read whole is kept, beside "nl.sav", before the game first
+// writes over it: "nl.sav.unreadable" (then "-2", "-3", ...).
+constexpr const char* kUnreadSaveFileTag = "unreadable";
 
 // Whether the record has to be written now. A record's own change always counts, also in
 // the menu before any scene of the run. The running game counts only for the profile that

@@ -1,5 +1,6 @@
 // The built game against save folders others have prepared: links and folders at the names
-// of its temporary files, folders another user owns or others can write to. Each run starts, is ended by SIGTERM (which saves), and leaves nothing
+// of its temporary files, folders another user owns or others can write to, and a save file
+// it may not read. Each run starts, is ended by SIGTERM (which saves), and leaves nothing
 // written outside its save folder.
 #include <gtest/gtest.h>
 
@@ -43,6 +44,10 @@ std::string sixProfiles() {
     std::vector<std::string> records;
     for (const PlayerRecord& r : fixtures::variedPlayerRecords()) records.push_back(fixtures::playerRecordBytes(r));
     return fixtures::saveFileBytes(1, records);
+}
+
+void chownTree(const std::string& path, long user) {
+    ASSERT_EQ(std::system(("chown -R " + std::to_string(user) + ":" + std::to_string(user) + " '" + path + "'").c_str()), 0);
 }
 
 enum class Folder { Own, OthersCanWrite, AnotherUsers };
@@ -132,6 +137,36 @@ TEST_F(HostileSaveFolderTest, NothingOutsideTheSaveFolderIsWrittenAndNlSavStaysA
             EXPECT_EQ(typeOf(folder + "/nl.sav.tmp"), static_cast<mode_t>(c.linksAtTemporaryNames ? S_IFLNK : S_IFDIR));
         }
     }
+}
+
+// A save file the game may not read is not a missing one: the profiles it starts with are
+// saved, and the file is kept beside them as it was.
+TEST(UnreadableSaveFileTest, AFileWithoutReadPermissionIsKeptBesideTheNewOne) {
+    fixtures::TempDir dir;
+    const std::string folder = dir.file("data/nl");
+    const std::string original = sixProfiles();
+    ASSERT_TRUE(fixtures::writeFile(folder + "/nl.sav", original));
+    ASSERT_EQ(chmod((folder + "/nl.sav").c_str(), 0), 0);
+    Launch launch;
+    launch.workFolder = NL_SAMPLE_DATA;
+    launch.dataHome = dir.file("data");
+    // Root reads any file: the game then runs as a user of its own, who owns the folder.
+    if (isRoot()) {
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        chownTree(dir.file("data"), kNobody);
+        launch.user = kNobody;
+    }
+
+    EXPECT_EQ(startAndTerminate(launch), 0);
+    ASSERT_EQ(chmod((folder + "/nl.sav.unreadable").c_str(), 0600), 0);
+    EXPECT_EQ(fixtures::readFile(folder + "/nl.sav.unreadable"), original);
+    const std::string saved = fixtures::readFile(folder + "/nl.sav");
+    ASSERT_EQ(saved.size(), 2078u);
+    // One profile, named for the player, is current: record 0 of kind 3 named "Player".
+    EXPECT_EQ(saved[1], 0);
+    EXPECT_EQ(saved[2], 3);
+    EXPECT_EQ(saved.substr(3, 14), std::string("P\0l\0a\0y\0e\0r\0\0\0", 14));
+    EXPECT_EQ(saved[2 + 346 + 1], 0);
 }
 
 }  // namespace

@@ -118,37 +118,65 @@ struct ShortFileCase {
     const char* what;
     size_t length;        // bytes of the full file kept
     int recordsRead;      // records that load; the rest stay reset and changed
-    int currentIndex;
+    int currentIndex;     // -1: nothing to play was read, so it starts as without a file
 };
 
+// What the cut leaves is read; before the first save writes over the file, its bytes are
+// kept beside it.
 TEST_F(ProfileTest, AFileCutShortKeepsTheRecordsBeforeTheCut) {
     const std::vector<PlayerRecord> records = fixtures::variedPlayerRecords();
     const std::string whole = fixtures::saveFileBytes(2, kind3Records(records));
     const ShortFileCase cases[] = {
-        {"only the version", 1, 0, 0},
-        {"version and index", 2, 0, 2},
-        {"a kind byte alone", 3, 0, 2},
-        {"record 0 less its last byte", 2 + 345, 0, 2},
+        {"only the version", 1, 0, -1},
+        {"version and index", 2, 0, -1},
+        {"a kind byte alone", 3, 0, -1},
+        {"record 0 less its last byte", 2 + 345, 0, -1},
         {"three records and part of the fourth", 2 + 3 * 346 + 100, 3, 2},
         {"all but the last byte", 2077, 5, 2},
     };
     for (const ShortFileCase& c : cases) {
         SCOPED_TRACE(c.what);
+        std::remove((savePath() + ".unreadable").c_str());
         writeSaveFile(whole.substr(0, c.length));
         CGameApp::LoadPlayers();
         const std::vector<PlayerRecord> loaded = table();
-        for (int i = 0; i < 6; ++i) {
-            if (i < c.recordsRead) {
-                expectSameRecord(loaded[i], records[i], i);
-                EXPECT_EQ(loaded[i].changed, 0);
-            } else {
-                EXPECT_EQ(loaded[i].name[0], 0) << i;
-                EXPECT_EQ(loaded[i].changed, 1) << i;
-                EXPECT_EQ(loaded[i].itemIndexes[0], 0xFF) << i;
-            }
+        for (int i = c.recordsRead; i < 6; ++i) {
+            EXPECT_EQ(loaded[i].changed, 1) << i;
+            EXPECT_EQ(loaded[i].itemIndexes[0], 0xFF) << i;
         }
-        EXPECT_EQ(CGameApp::GetCurrentPlayerIndex(), c.currentIndex);
+        if (c.currentIndex < 0) {
+            EXPECT_EQ(CGameApp::GetPlayerCount(), 1);
+            EXPECT_EQ(CGameApp::GetCurrentPlayerIndex(), 0);
+            EXPECT_NE(loaded[0].name[0], 0);
+        } else {
+            for (int i = 0; i < 6; ++i) {
+                if (i < c.recordsRead) {
+                    expectSameRecord(loaded[i], records[i], i);
+                    EXPECT_EQ(loaded[i].changed, 0);
+                } else {
+                    EXPECT_EQ(loaded[i].name[0], 0) << i;
+                }
+            }
+            EXPECT_EQ(CGameApp::GetCurrentPlayerIndex(), c.currentIndex);
+        }
+        EXPECT_TRUE(reported("CGameApp::LoadPlayers|nl.sav"));
+        CGameApp::SavePlayers();
+        EXPECT_EQ(fixtures::readFile(savePath() + ".unreadable"), whole.substr(0, c.length));
+        EXPECT_EQ(fixtures::readFile(savePath()).size(), 2078u);
     }
+}
+
+// A current index naming a record the file did not give falls back to the first named
+// record it did give: never to an empty profile.
+TEST_F(ProfileTest, ACurrentIndexOfARecordNotReadFallsBackToANamedOne) {
+    std::vector<PlayerRecord> records = fixtures::variedPlayerRecords();
+    profiletest::setName(records[0], u"");
+    std::vector<std::string> bytes = kind3Records(records);
+    bytes[4][0] = '\x09';  // an unknown kind: records 4 and 5 are not read
+    writeSaveFile(fixtures::saveFileBytes(4, bytes));
+    CGameApp::LoadPlayers();
+    EXPECT_EQ(CGameApp::GetCurrentPlayerIndex(), 1);
+    expectSameRecord(table()[1], records[1], 1);
 }
 
 TEST_F(ProfileTest, AStoredIndexOfSixOrMoreSelectsTheFirstRecord) {
@@ -196,11 +224,13 @@ TEST_F(NoFileTest, AMissingFileGivesOneProfileNamedForThePlayer) {
     EXPECT_EQ(fixtures::readFile(savePath()).size(), 2078u);
 }
 
+// Another version's file is kept beside the new one; an empty file holds nothing to keep.
 TEST_F(NoFileTest, AnotherVersionOrAnEmptyFileCountsAsMissingAndIsReplaced) {
     const std::vector<std::string> bytes = kind3Records(fixtures::variedPlayerRecords());
     const std::string files[] = {fixtures::saveFileBytes(1, bytes, 2), fixtures::saveFileBytes(1, bytes, 0), ""};
     for (const std::string& file : files) {
         SCOPED_TRACE(file.size());
+        std::remove((savePath() + ".unreadable").c_str());
         writeSaveFile(file);
         CGameApp::LoadPlayers();
         expectOneNamedProfile();
@@ -208,6 +238,10 @@ TEST_F(NoFileTest, AnotherVersionOrAnEmptyFileCountsAsMissingAndIsReplaced) {
         const std::string saved = fixtures::readFile(savePath());
         ASSERT_EQ(saved.size(), 2078u);
         EXPECT_EQ(byteAt(saved, 0), 1);
+        EXPECT_EQ(fixtures::fileExists(savePath() + ".unreadable"), !file.empty());
+        if (!file.empty()) {
+            EXPECT_EQ(fixtures::readFile(savePath() + ".unreadable"), file);
+        }
     }
 }
 

@@ -239,6 +239,9 @@ TEST_F(SaveRulesTest, AFailedSaveReportsKeepsTheOldFileAndEveryChangedFlag) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         startPlaying(0);
+        // A save that succeeds first: a failure is reported once until one does.
+        CGameApp::GetPlayers()[3].changed = 1;
+        CGameApp::SavePlayers();
         const std::string folder = saveFolder();
         if (c.folderIsAFile) {
             ASSERT_EQ(0, std::system(("rm -rf '" + folder + "' && printf x > '" + folder.substr(0, folder.size() - 1) + "'").c_str()));
