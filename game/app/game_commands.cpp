@@ -40,6 +40,10 @@ void CGameApp::OnGameMessageBox(const char* buttonName) {
 }
 
 void CGameApp::SaveAndQuit() {
+    // The run ends here, also from the quit question, which holds every flight where it is:
+    // a find still on its way to the panel lands first, so that the save keeps it.
+    if (GameGlobals::state == GameState::InGame && GameGlobals::inventoryPresenter)
+        GameGlobals::inventoryPresenter->landFlights();
     SavePlayers();
     GameGlobals::quitRequested = true;
 }

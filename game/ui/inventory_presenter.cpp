@@ -160,6 +160,18 @@ bool InventoryPresenter::isItemArriving() const {
     return false;
 }
 
+void InventoryPresenter::landFlights() {
+    const uint32_t generation = GameGlobals::sceneGeneration;
+    for (int i = 0; i < entries.count(); ++i) {
+        InventoryItemView* view = entries[i].view;
+        if (!view || !view->isFlying()) continue;
+        // A flight lasts one second: this step takes any of them to its end.
+        view->updateFlight(1.0f);
+        dirty = true;
+        if (GameGlobals::sceneGeneration != generation) return;
+    }
+}
+
 void InventoryPresenter::lockInput(bool flag) {
     inputLocked = flag;
     setFlag(findControl("btn_goals"), kCtrlDisabled, flag);

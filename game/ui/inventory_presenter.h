@@ -49,6 +49,9 @@ public:
 
     InventoryItemView* findSlotView(int32_t item) const;
     virtual bool isItemArriving() const;
+    // Every found item still flying lands at once, raising its "%s_objectFind" as a landing
+    // does, so that a run ending now keeps the find. Stops when an answer switched the scene.
+    void landFlights();
     void lockInput(bool flag);
 
     bool addGoal(const char* key);
