@@ -5,6 +5,7 @@
 #include "game/app/running_game.h"
 #include "game/ui/goal_card.h"
 #include "game/ui/inventory_presenter.h"
+#include "game/world/close_up.h"
 #include "game/world/location.h"
 #include "game/world/scene.h"
 
@@ -40,6 +41,17 @@ public:
         if (nl::Scene* s = scene()) s->applyFoundObjectBits(masks);
     }
 
+    bool storyHasScene(const char* sceneName) const override { return storyScene(sceneName) != nullptr; }
+    // A close-up is opened over a location, never continued at.
+    bool sceneHasLocation(const char* sceneName, const char* locationName) const override {
+        const nl::Scene* s = storyScene(sceneName);
+        const nl::Location* location = s ? s->findLocation(locationName) : nullptr;
+        return location && !dynamic_cast<const nl::CloseUP*>(location);
+    }
+    const char* firstSceneName() const override {
+        return GameGlobals::scenes[0] ? GameGlobals::scenes[0]->name.c_str() : nullptr;
+    }
+
     bool hasPanel() const override { return panel() != nullptr; }
     bool isItemArriving() const override { return panel() && panel()->isItemArriving(); }
     bool isPanelDirty() const override { return panel() && panel()->dirty; }
@@ -65,6 +77,12 @@ public:
 
 private:
     static nl::Scene* scene() { return GameGlobals::currentScene; }
+    static const nl::Scene* storyScene(const char* sceneName) {
+        if (!sceneName) return nullptr;
+        for (const nl::Scene* s : GameGlobals::scenes)
+            if (s && s->name.equals(sceneName)) return s;
+        return nullptr;
+    }
     static nl::InventoryPresenter* panel() { return GameGlobals::inventoryPresenter; }
     static const char* nameOf(const nl::Location* view) { return view ? view->getName() : nullptr; }
 };

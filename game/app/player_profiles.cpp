@@ -377,23 +377,43 @@ void CGameApp::StartGame() {
     emptyInventory(GameGlobals::inventory);
     if (game.hasPanel()) game.clearPanel();
 
+    // A profile from another version of the story may name a scene or a location this one
+    // lacks. Its game starts at the scene's first location (the scene starts as a new game of
+    // it does), or at the story's first scene, whose progress the profile does not hold; the
+    // file is kept before that game is first saved.
+    const char* sceneName = player->scene;
+    const char* locationName = player->location;
+    bool restore = true;
+    if (sceneName[0] && !game.storyHasScene(sceneName)) {
+        ReportError("CGameApp::StartGame", player->scene);
+        keepBeforeNextSave(kUnknownSceneSaveFileTag);
+        sceneName = game.firstSceneName() ? game.firstSceneName() : "";
+        locationName = "";
+        restore = false;
+    } else if (sceneName[0] && locationName[0] && !game.sceneHasLocation(sceneName, locationName)) {
+        ReportError("CGameApp::StartGame", player->scene, player->location);
+        locationName = "";
+    }
+
     if (player->finished) {
         // A finished story starts again from its first scene, with nothing carried over.
         player->finished = 0;
         player->changed = 1;
-        CScriptSystem::CallStr("StartGame", player->scene);
+        CScriptSystem::CallStr("StartGame", sceneName);
         return;
     }
     // The scripts start the scene; what follows restores the profile into whatever scene
     // is current when they return.
-    CScriptSystem::CallStrStr("StartGame", player->scene, player->location);
+    CScriptSystem::CallStrStr("StartGame", sceneName, locationName);
     if (!game.hasScene() || !game.viewName()) return;
 
-    restoreInventory(GameGlobals::inventory, *player);
-    if (game.hasPanel())
-        for (int i = PlayerRecord::kGoals - 1; i >= 0; --i)
-            if (player->goals[i][0]) game.addGoal(player->goals[i]);
-    restoreScene(game, *player);
+    if (restore) {
+        restoreInventory(GameGlobals::inventory, *player);
+        if (game.hasPanel())
+            for (int i = PlayerRecord::kGoals - 1; i >= 0; --i)
+                if (player->goals[i][0]) game.addGoal(player->goals[i]);
+        restoreScene(game, *player);
+    }
 
     CScriptSystem::ClearDelayedCalls();
     if (game.hasPanel()) game.unlockPanel();

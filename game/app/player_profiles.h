@@ -33,8 +33,11 @@ struct SaveFileReading {
 SaveFileReading ReadPlayerProfiles(PlayerProfiles& profiles, zephra::filesystem::BoundedReader& in);
 
 // Where a file the game could not read whole is kept, beside "nl.sav", before the game first
-// writes over it: "nl.sav.unreadable" (then "-2", "-3", ...).
+// writes over it: "nl.sav.unreadable" (then "-2", "-3", ...). A file that holds the profile of a
+// scene this story does not have is kept as "nl.sav.unknown-scene" before that profile's game
+// is first saved.
 constexpr const char* kUnreadSaveFileTag = "unreadable";
+constexpr const char* kUnknownSceneSaveFileTag = "unknown-scene";
 
 // Whether the record has to be written now. A record's own change always counts, also in
 // the menu before any scene of the run. The running game counts only for the profile that

@@ -31,6 +31,13 @@ public:
     virtual void getFoundObjectBits(uint32_t (&masks)[PlayerRecord::kFoundMasks]) const = 0;
     virtual void applyFoundObjectBits(const uint32_t (&masks)[PlayerRecord::kFoundMasks]) = 0;
 
+    // The story's scenes, loaded or not: whether one has that name, whether that scene has a
+    // location (not a close-up) of that name, and the name of the story's first scene (null
+    // when there are no scenes).
+    virtual bool storyHasScene(const char* sceneName) const = 0;
+    virtual bool sceneHasLocation(const char* sceneName, const char* locationName) const = 0;
+    virtual const char* firstSceneName() const = 0;
+
     // The inventory panel; every panel question answers for none when there is none.
     virtual bool hasPanel() const = 0;
     // A found item's icon is still on its way to the panel.

@@ -3,6 +3,7 @@
 // and a real script state, with every report collected.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -37,6 +38,10 @@ public:
     bool masksApplied = false;
     uint32_t appliedMasks[PlayerRecord::kFoundMasks] = {};
 
+    // The story knows every scene and location but these.
+    std::vector<std::string> missingScenes;
+    std::vector<std::string> missingLocations;
+
     bool panel = true;
     bool arriving = false;
     bool panelDirty = false;
@@ -67,6 +72,12 @@ public:
         log.push_back("applyFoundObjectBits");
     }
 
+    bool storyHasScene(const char* sceneName) const override { return !listed(missingScenes, sceneName); }
+    bool sceneHasLocation(const char* sceneName, const char* locationName) const override {
+        return storyHasScene(sceneName) && !listed(missingLocations, locationName);
+    }
+    const char* firstSceneName() const override { return "scene00"; }
+
     bool hasPanel() const override { return panel; }
     bool isItemArriving() const override { return panel && arriving; }
     bool isPanelDirty() const override { return panel && panelDirty; }
@@ -84,6 +95,11 @@ public:
     void unlockPanel() override {
         panelLocked = false;
         log.push_back("unlockPanel");
+    }
+
+private:
+    static bool listed(const std::vector<std::string>& names, const char* name) {
+        return name && std::find(names.begin(), names.end(), name) != names.end();
     }
 };
 

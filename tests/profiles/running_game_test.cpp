@@ -33,10 +33,13 @@ protected:
         }
         for (const char* quest : {"q_door", "q_key", "q_lamp"}) scene.registerQuest(quest);
         scene.startLocation("loc_1");
+        // The story's scene of that name, so a profile naming it resumes there.
+        GameGlobals::scenes[0] = &scene;
         panel = new nl::InventoryPresenter;
         GameGlobals::inventoryPresenter = panel;
     }
     void TearDown() override {
+        GameGlobals::scenes[0] = nullptr;
         GameGlobals::currentScene = nullptr;
         GameGlobals::inventoryPresenter = nullptr;
         panel->release();
