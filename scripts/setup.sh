@@ -4,11 +4,12 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config clang
-  libsdl2-dev libepoxy-dev libgl-dev libegl-dev
+  libsdl2-dev libx11-dev libepoxy-dev libgl-dev libegl-dev
   libgl1 libegl1 libegl-mesa0 libglx-mesa0 libgl1-mesa-dri libgbm1
   liblua5.1-0-dev libpugixml-dev libvorbis-dev libogg-dev liblzo2-dev libjpeg-dev libpng-dev
   libcairo2-dev libfreetype-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev libclang-rt-14-dev
+  xvfb
 )
 
 missing=()

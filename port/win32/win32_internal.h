@@ -49,6 +49,12 @@ void Win32ClientSize(HWND window, int* width, int* height);
 void Win32WindowToClient(HWND window, int* x, int* y);
 void Win32ClientToWindow(HWND window, int* x, int* y);
 
+// The display connection of each new SDL window is watched (X11; elsewhere nothing to do):
+// once it breaks, Win32DisplayLost is true for the rest of the run, the pump tells the main
+// window the session ends, and nothing that would wait on the display is sent to SDL.
+void Win32WatchDisplay(SDL_Window* window);
+bool Win32DisplayLost();
+
 // Cursor side, called from the message pump: the pointer follows the program's activation.
 void Win32RefreshCursor();
 void Win32NoteMousePosition(HWND window, int x, int y);

@@ -308,8 +308,25 @@ void translateWindowEvent(const SDL_WindowEvent& e) {
     }
 }
 
+// The program is told once that the session ends when the display has gone, as at a logoff.
+void noteLostDisplay() {
+    static bool told = false;
+    if (told || !Win32DisplayLost()) return;
+    HWND main = firstTopLevel();
+    if (!main) return;
+    told = true;
+    post(main, WM_ENDSESSION, TRUE, 0);
+}
+
+// SDL is done with when the process ends, unless the display has gone: ending SDL then
+// would wait on it for ever (hiding a window waits for the server to confirm it).
+void quitSdl() {
+    if (!Win32DisplayLost()) SDL_Quit();
+}
+
 void pumpSdl() {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    noteLostDisplay();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -379,7 +396,7 @@ bool Win32EnsureVideo() {
     static bool atExit = false;
     if (!atExit) {
         atExit = true;
-        std::atexit(SDL_Quit);
+        std::atexit(quitSdl);
     }
     return true;
 }
@@ -519,6 +536,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
             delete w;
             return nullptr;
         }
+        Win32WatchDisplay(w->sdl);
         if (c->description.hIcon && c->description.hIcon->image) SDL_SetWindowIcon(w->sdl, c->description.hIcon->image);
     }
     liveWindows().push_back(w);
@@ -562,7 +580,8 @@ BOOL DestroyWindow(HWND window) {
     live.erase(std::remove(live.begin(), live.end(), window), live.end());
     auto& q = queue();
     q.erase(std::remove_if(q.begin(), q.end(), [&](const MSG& m) { return m.hwnd == window; }), q.end());
-    if (window->sdl) SDL_DestroyWindow(window->sdl);
+    // SDL hides a window before it destroys it and waits for the display to confirm that.
+    if (window->sdl && !Win32DisplayLost()) SDL_DestroyWindow(window->sdl);
     delete window;
     return TRUE;
 }
@@ -598,19 +617,29 @@ LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
     }
 }
 
+namespace {
+
+// Showing or hiding an SDL window waits for the display to confirm it: after the display
+// has gone, the window keeps only its state here.
+bool reachable(HWND window) {
+    return window->sdl && !Win32DisplayLost();
+}
+
+}  // namespace
+
 BOOL ShowWindow(HWND window, int command) {
     if (!Win32IsLive(window)) return FALSE;
     BOOL wasVisible = window->visible ? TRUE : FALSE;
     switch (command) {
     case SW_HIDE:
         window->visible = false;
-        if (window->sdl) SDL_HideWindow(window->sdl);
+        if (reachable(window)) SDL_HideWindow(window->sdl);
         if (g_active == window) deactivate(window);
         break;
     case SW_MINIMIZE:
     case SW_SHOWMINIMIZED:
         window->visible = true;
-        if (window->sdl) {
+        if (reachable(window)) {
             SDL_ShowWindow(window->sdl);
             SDL_MinimizeWindow(window->sdl);
         }
@@ -621,7 +650,7 @@ BOOL ShowWindow(HWND window, int command) {
         break;
     default:
         window->visible = true;
-        if (window->sdl) {
+        if (reachable(window)) {
             SDL_ShowWindow(window->sdl);
             if (window->minimised || command == SW_RESTORE) SDL_RestoreWindow(window->sdl);
         }
@@ -941,7 +970,7 @@ void Win32SetTestDisplay(int width, int height, RECT workArea) {
 
 void Win32SetFullScreen(HWND window, bool on) {
     SDL_Window* sdl = Win32SdlWindow(window);
-    if (!sdl) return;
+    if (!sdl || Win32DisplayLost()) return;
     bool full = (SDL_GetWindowFlags(sdl) & SDL_WINDOW_FULLSCREEN) != 0;
     if (on && testDisplayOn()) {
         // No display of the test's size exists: the window covers it as full screen would.
@@ -999,6 +1028,7 @@ namespace {
 // With no display to show a box on (no X or Wayland display, or SDL's headless drivers),
 // the box goes to standard error and answers with its default button.
 bool canShowBoxes() {
+    if (Win32DisplayLost()) return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver) driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;
