@@ -27,6 +27,9 @@ std::vector<std::string> split(const std::string& line) {
 }
 
 void itemPath(cairo_t* cr, const std::string& shape, double x, double y, double size) {
+    // The label before leaves its end as the current point, and an arc would begin with a
+    // line from there.
+    cairo_new_path(cr);
     if (shape == "disc") {
         cairo_arc(cr, x + size / 2, y + size / 2, size / 2, 0, 2 * M_PI);
     } else if (shape == "diamond") {
