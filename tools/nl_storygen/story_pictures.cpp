@@ -148,10 +148,17 @@ bool ParsePictureDescription(const std::string& text, PictureDescription& out, s
         std::string word;
         in >> word;
         const std::string where = "line " + std::to_string(number) + ": ";
-        if (word == "background") {
+        const bool first = !out.hasBackground && out.sheetWidth == 0;
+        if (word == "sheet") {
+            if (!first || !(in >> out.sheetWidth >> out.sheetHeight) || out.sheetWidth < 4 || out.sheetHeight < 4 ||
+                out.sheetWidth > 2048 || out.sheetHeight > 2048) {
+                error = where + "a sheet is the first line: sheet <w> <h>, each 4 to 2048";
+                return false;
+            }
+        } else if (word == "background") {
             std::string colour;
             in >> colour;
-            if (out.hasBackground || !parseColour(colour, out.backgroundColour)) {
+            if (!first || !parseColour(colour, out.backgroundColour)) {
                 error = where + "a second background or a colour that is not RRGGBB";
                 return false;
             }
@@ -166,8 +173,9 @@ bool ParsePictureDescription(const std::string& text, PictureDescription& out, s
                 error = where + "expected: frame <index> <w> <h> <shape> RRGGBB <label>";
                 return false;
             }
-            if (frame.index != static_cast<int>(out.frames.size()) + 1) {
-                error = where + "frames are numbered 1, 2, 3... in order";
+            const int firstIndex = out.sheetWidth ? 0 : 1;
+            if (frame.index != static_cast<int>(out.frames.size()) + firstIndex) {
+                error = where + "frames are numbered from " + std::to_string(firstIndex) + " in order";
                 return false;
             }
             frame.label = restOf(in);
@@ -179,8 +187,8 @@ bool ParsePictureDescription(const std::string& text, PictureDescription& out, s
         return true;
     });
     if (!parsed) return false;
-    if (!out.hasBackground) {
-        error = "no background line";
+    if (!out.hasBackground && out.sheetWidth == 0) {
+        error = "no background or sheet line";
         return false;
     }
     return true;
@@ -188,30 +196,40 @@ bool ParsePictureDescription(const std::string& text, PictureDescription& out, s
 
 bool DrawPictureAtlas(const PictureDescription& description, std::string& atlasFile, std::string& picture,
                       std::string& error) {
-    // Shelves below the background, left to right, a new shelf when a frame does not fit.
+    // Shelves below the background (a sheet's from its top), left to right, a new shelf when
+    // a frame does not fit. A turned or scaled sprite samples a texel beyond its frame's edge,
+    // so transparent rows and columns keep each frame from the background and its neighbours.
+    constexpr int kGap = 2;
+    const bool sheet = description.sheetWidth != 0;
+    const int width = sheet ? description.sheetWidth : kWidth;
     fixtures::AtlasFile atlas;
-    atlas.frames.push_back({0, 0, kWidth, kScreenHeight});
-    int x = 0, y = kScreenHeight, shelf = 0;
+    if (!sheet) atlas.frames.push_back({0, 0, kWidth, kScreenHeight});
+    int x = 0, y = sheet ? 0 : kScreenHeight + kGap, shelf = 0;
     for (const PictureFrame& frame : description.frames) {
-        if (x + frame.width > kWidth) {
+        if (frame.width > width) {
+            error = "frame " + std::to_string(frame.index) + " is wider than the picture";
+            return false;
+        }
+        if (x + frame.width > width) {
             x = 0;
-            y += shelf;
+            y += shelf + kGap;
             shelf = 0;
         }
         atlas.frames.push_back({static_cast<uint16_t>(x), static_cast<uint16_t>(y), static_cast<uint16_t>(frame.width),
                                 static_cast<uint16_t>(frame.height)});
-        x += frame.width;
+        x += frame.width + kGap;
         shelf = std::max(shelf, frame.height);
     }
     const int used = y + shelf;
-    if (used > 2048) {
-        error = "the frames need " + std::to_string(used) + " rows, more than 2048";
+    const int height = sheet ? description.sheetHeight : used > 1024 ? 2048 : 1024;
+    if (used > height) {
+        error = "the frames need " + std::to_string(used) + " rows, more than " + std::to_string(height);
         return false;
     }
-    samplegen::Canvas canvas(kWidth, used > 1024 ? 2048 : 1024);
-    drawBackground(canvas, description.backgroundColour, description.backgroundLabel);
+    samplegen::Canvas canvas(width, height);
+    if (!sheet) drawBackground(canvas, description.backgroundColour, description.backgroundLabel);
     for (size_t i = 0; i < description.frames.size(); ++i) {
-        const fixtures::AtlasFileFrame& place = atlas.frames[i + 1];
+        const fixtures::AtlasFileFrame& place = atlas.frames[i + (sheet ? 0 : 1)];
         cairo_save(canvas.cr());
         cairo_rectangle(canvas.cr(), place.x, place.y, place.width, place.height);
         cairo_clip(canvas.cr());

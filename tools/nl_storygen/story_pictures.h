@@ -11,6 +11,12 @@
 // frame's number, size, shape (box, disc, ring, diamond, star, tri, halo), colour and label;
 // the frames are laid out in rows below the background, and the atlas grows to 2048 rows
 // when they need it.
+//
+//   sheet 128 64
+//   frame 0 64 64 halo FFFFFF smoke
+//
+// A "sheet" in place of the background is a picture of that size holding only its frames,
+// numbered from 0: the particles' frames holders.
 #include <string>
 #include <vector>
 
@@ -26,9 +32,10 @@ struct PictureFrame {
 
 struct PictureDescription {
     bool hasBackground = false;
+    int sheetWidth = 0, sheetHeight = 0;  // a sheet when not 0: no background, frames from 0
     unsigned backgroundColour = 0;
     std::string backgroundLabel;
-    std::vector<PictureFrame> frames;  // in frame order 1, 2, 3...
+    std::vector<PictureFrame> frames;  // in frame order 1, 2, 3... (a sheet's 0, 1, 2...)
 };
 
 // False with a message naming the line when the text is not a description.
