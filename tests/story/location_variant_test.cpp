@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "content/story/effect_locations.h"
 #include "content/story/emitter_locations.h"
@@ -82,12 +84,6 @@ TEST_F(LocationVariantTest, TheEmitterViewsHoldTheirEmittersInTransformOrderTenS
         EXPECT_FLOAT_EQ(emitter->spawnTimer(), expected->spawnTimer());
         EXPECT_EQ(view.emitters[i].actor, nullptr);
     }
-    // Position in the translation row, the rotation of the angles above it.
-    EXPECT_FLOAT_EQ(view.transforms[2].m[12], 3.65f);
-    EXPECT_FLOAT_EQ(view.transforms[2].m[13], 1.8f);
-    EXPECT_FLOAT_EQ(view.transforms[2].m[14], 1.13f);
-    const Mat4 rotation = Mat4FromQuat(QuatFromEuler(0.7f, -0.4363323f, 0.0f));
-    for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(view.transforms[2].m[k], rotation.m[k]);
 
     // Unload deletes them; a load mounts and runs them again.
     view.unload();
@@ -95,6 +91,71 @@ TEST_F(LocationVariantTest, TheEmitterViewsHoldTheirEmittersInTransformOrderTenS
     view.onLoad();
     ASSERT_EQ(view.emitters.count(), 4);
     EXPECT_EQ(view.emitters[0].emitter->liveCount(), expected->liveCount());
+}
+
+// Every emitter of the four emitter views: its file, in table order, and the transform it is
+// mounted on (the rotation of its angles, its position in the translation row), or for the
+// sand the point it stands at without one.
+TEST_F(LocationVariantTest, EachEmitterViewMountsItsFilesWhereTheyBelong) {
+    struct Mount {
+        const char* file;
+        bool owned;
+        Vec3 angles;
+        Vec3 at;
+    };
+    struct ViewCase {
+        const char* xml;
+        std::function<std::unique_ptr<nl::Location>()> make;
+        std::vector<Mount> mounts;
+    };
+    const Vec3 smoke{0.7f, -0.2617994f, 0.0f};
+    const ViewCase cases[] = {
+        {"loc01",
+         [] { return std::make_unique<nl::Location01>(nullptr); },
+         {{"loc01_smoke.emt", true, smoke, {-1.07f, 2.25f, -0.72f}},
+          {"loc01_smoke.emt", true, smoke, {-0.89f, 1.77f, -0.52f}},
+          {"loc01_smoke2.emt", true, {0.7f, -0.4363323f, 0.0f}, {3.65f, 1.8f, 1.13f}},
+          {"loc01_cofe_smoke.emt", true, smoke, {1.3f, 0.9f, -0.84f}}}},
+        {"loc01_closeup",
+         [] { return std::make_unique<nl::Location01_CloseUP>(nullptr); },
+         {{"loc01_cofe_smoke.emt", true, smoke, {1.4f, 0.87f, -0.84f}}}},
+        {"loc02",
+         [] { return std::make_unique<nl::Location02>(nullptr); },
+         {{"loc02_smoke.emt", true, {0.9f, 0.0f, 0.0f}, {-0.58f, 2.81f, 3.38f}},
+          {"loc02_sands.emt", false, {}, {3.59f, 1.34f, 4.61f}}}},
+        {"loc12",
+         [] { return std::make_unique<nl::Location12>(nullptr); },
+         {{"loc12_rain.emt", true, {0.0f, 0.0f, -0.7853982f}, {-3.64f, 4.05f, 0.2f}}}},
+    };
+    for (const ViewCase& c : cases) {
+        SCOPED_TRACE(c.xml);
+        files.add(std::string(c.xml) + ".xml", locationXml(c.xml));
+        std::unique_ptr<nl::Location> view = c.make();
+        view->onLoad();
+        ASSERT_EQ(view->emitters.count(), static_cast<int>(c.mounts.size()));
+        for (size_t i = 0; i < c.mounts.size(); ++i) {
+            SCOPED_TRACE(i);
+            const Mount& mount = c.mounts[i];
+            const CParticleEmitter* emitter = view->emitters[static_cast<int>(i)].emitter;
+            EXPECT_STREQ(emitter->getFileName(), mount.file);
+            EXPECT_TRUE(emitter->active());
+            const Mat4* owner = emitter->ownerMatrix();
+            if (!mount.owned) {
+                EXPECT_EQ(owner, nullptr);
+                EXPECT_FLOAT_EQ(emitter->position().x, mount.at.x);
+                EXPECT_FLOAT_EQ(emitter->position().y, mount.at.y);
+                EXPECT_FLOAT_EQ(emitter->position().z, mount.at.z);
+                continue;
+            }
+            ASSERT_NE(owner, nullptr);
+            const Mat4 rotation = Mat4FromQuat(QuatFromEuler(mount.angles.x, mount.angles.y, mount.angles.z));
+            for (int k = 0; k < 12; ++k) EXPECT_FLOAT_EQ(owner->m[k], rotation.m[k]) << k;
+            EXPECT_FLOAT_EQ(owner->m[12], mount.at.x);
+            EXPECT_FLOAT_EQ(owner->m[13], mount.at.y);
+            EXPECT_FLOAT_EQ(owner->m[14], mount.at.z);
+            EXPECT_FLOAT_EQ(owner->m[15], 1.0f);
+        }
+    }
 }
 
 TEST_F(LocationVariantTest, TheSandStandsAtItsPointWithoutAnOwner) {
