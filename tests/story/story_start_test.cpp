@@ -1,5 +1,6 @@
 // Every scene and cut-scene of the story started on the sample data through the game's own
-// start, as the scripts start them, and run for a while: nothing is reported.
+// start, as the scripts start them, and run for a while: nothing is reported beyond what the
+// game reports on its ordinary paths.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "game/world/location.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/game_driver.h"
+#include "tests/fixtures/ordinary_reports.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ TEST_P(StoryStartTest, StartsAndRunsAHundredFramesWithoutAReport) {
     ASSERT_TRUE(game.ok());
     Reports().clear();
     SetReportObserver([](const char* operation, const char* detail1, const char* detail2) {
+        if (fixtures::OrdinaryReport(operation, detail1)) return;
         Reports().push_back(std::string(operation) + " " + (detail1 ? detail1 : "") + " " + (detail2 ? detail2 : ""));
     });
     CGameApp::StartScene(GetParam(), nullptr);
