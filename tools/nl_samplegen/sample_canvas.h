@@ -1,7 +1,7 @@
 #pragma once
 // The drawing surface of the sample pictures: a cairo picture that starts transparent and is
-// written out as JPEG (opaque) or as a 32-bit TGA with straight alpha, and the colour helpers
-// every sample picture uses.
+// written out as JPEG (opaque) or as a 32-bit TGA or DDS with straight alpha, and the colour
+// helpers every sample picture uses.
 #include <cairo.h>
 
 #include <algorithm>
@@ -31,7 +31,7 @@ inline const Rgb kWhite{1, 1, 1};
 inline const Rgb kBlack{0, 0, 0};
 
 // A cairo picture with transparent pixels to start with, written out as JPEG (opaque) or
-// as a 32-bit TGA with straight alpha.
+// as a 32-bit TGA or DDS with straight alpha.
 class Canvas {
 public:
     Canvas(int width, int height)
@@ -117,28 +117,53 @@ public:
 
     std::string tga() {
         if (!ok()) return "";
-        cairo_surface_flush(surface_);
         fixtures::TgaImage image;
         image.width = static_cast<uint32_t>(width_);
         image.height = static_cast<uint32_t>(height_);
         image.depth = 32;
         image.rle = true;
+        image.pixels = straightBgra();
+        return fixtures::writeTga(image);
+    }
+
+    // An uncompressed 32-bit DDS (A8R8G8B8), one level.
+    std::string dds() {
+        if (!ok()) return "";
+        fixtures::DdsImage image;
+        image.width = static_cast<uint32_t>(width_);
+        image.height = static_cast<uint32_t>(height_);
+        image.pfFlags = 0x41;  // RGB with alpha
+        image.bits = 32;
+        image.alpha = 0xFF000000u;
+        image.red = 0xFF0000u;
+        image.green = 0xFF00u;
+        image.blue = 0xFFu;
+        const std::vector<uint8_t> pixels = straightBgra();
+        image.levels.emplace_back(pixels.begin(), pixels.end());
+        return fixtures::writeDds(image);
+    }
+
+private:
+    // Rows top first, B, G, R, A bytes a pixel: cairo keeps colours premultiplied by alpha,
+    // the files hold them straight.
+    std::vector<uint8_t> straightBgra() {
+        cairo_surface_flush(surface_);
+        std::vector<uint8_t> out;
+        out.reserve(static_cast<size_t>(width_) * height_ * 4);
         forEachPixel([&](uint32_t argb) {
-            // cairo keeps colours premultiplied by alpha; the file holds them straight.
             uint32_t a = argb >> 24;
             auto straight = [&](int shift) {
                 uint32_t c = (argb >> shift) & 0xFF;
                 return static_cast<uint8_t>(a ? std::min<uint32_t>(255, c * 255 / a) : 0);
             };
-            image.pixels.push_back(straight(0));
-            image.pixels.push_back(straight(8));
-            image.pixels.push_back(straight(16));
-            image.pixels.push_back(static_cast<uint8_t>(a));
+            out.push_back(straight(0));
+            out.push_back(straight(8));
+            out.push_back(straight(16));
+            out.push_back(static_cast<uint8_t>(a));
         });
-        return fixtures::writeTga(image);
+        return out;
     }
 
-private:
     template <typename Fn>
     void forEachPixel(Fn fn) {
         const unsigned char* data = cairo_image_surface_get_data(surface_);

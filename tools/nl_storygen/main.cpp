@@ -1,7 +1,7 @@
 // Writes the story's sample data from its readable sources:
 //   nl_storygen <data folder> <pictures folder> <story sources>
-// - pictures/<atlas>.txt: a view's atlas drawn with cairo (story_pictures.h), into the
-//   pictures folder that the build packs;
+// - pictures/<atlas>.txt: a view's atlas (or a particle sheet) drawn with cairo
+//   (story_pictures.h), into the pictures folder that the build packs;
 // - the views no description names get a background in a colour of their own with the
 //   view's name across it and the overlay sprites the effect views move (a dot, a ring and a
 //   disc after the background);
@@ -72,7 +72,8 @@ bool writeDescribedAtlases(const fs::path& sources, const std::string& pictures,
             !storygen::DrawPictureAtlas(description, atlas, picture, error))
             return fail(source, error.empty() ? "can't read it" : error);
         const std::string stem = pictures + "/" + source.stem().string();
-        if (!fixtures::writeFile(stem + ".dat", atlas) || !fixtures::writeFile(stem + ".tga", picture))
+        if (!fixtures::writeFile(stem + ".dat", atlas) ||
+            !fixtures::writeFile(stem + "." + storygen::PictureExtension(description), picture))
             return fail(stem, "can't write it");
         described.push_back(source.stem().string());
     }
@@ -139,7 +140,8 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(folder, ec)) {
         const std::string name = entry.path().filename().string();
         const std::string ext = entry.path().extension().string();
-        if (name.rfind("story_", 0) == 0 && (ext == ".tga" || ext == ".dat")) fs::remove(entry.path(), ec);
+        if (name.rfind("story_", 0) == 0 && (ext == ".tga" || ext == ".dds" || ext == ".dat"))
+            fs::remove(entry.path(), ec);
     }
     std::vector<std::string> described;
     if (!writeDescribedAtlases(sources, pictures, described)) return 1;

@@ -194,6 +194,10 @@ bool ParsePictureDescription(const std::string& text, PictureDescription& out, s
     return true;
 }
 
+const char* PictureExtension(const PictureDescription& description) {
+    return description.sheetWidth ? "dds" : "tga";
+}
+
 bool DrawPictureAtlas(const PictureDescription& description, std::string& atlasFile, std::string& picture,
                       std::string& error) {
     // Shelves below the background (a sheet's from its top), left to right, a new shelf when
@@ -238,7 +242,7 @@ bool DrawPictureAtlas(const PictureDescription& description, std::string& atlasF
         cairo_restore(canvas.cr());
     }
     atlasFile = fixtures::writeAtlas(atlas);
-    picture = canvas.tga();
+    picture = sheet ? canvas.dds() : canvas.tga();
     if (picture.empty()) {
         error = "cairo could not draw the atlas";
         return false;

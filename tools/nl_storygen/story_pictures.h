@@ -41,7 +41,11 @@ struct PictureDescription {
 // False with a message naming the line when the text is not a description.
 bool ParsePictureDescription(const std::string& text, PictureDescription& out, std::string& error);
 
-// The atlas file and its TGA picture; false when the frames do not fit.
+// The extension of the picture DrawPictureAtlas draws: "dds" for a sheet (a frames holder
+// looks for its DDS first, and a missing one would be reported), else "tga".
+const char* PictureExtension(const PictureDescription& description);
+
+// The atlas file and its picture; false when the frames do not fit.
 bool DrawPictureAtlas(const PictureDescription& description, std::string& atlasFile, std::string& picture,
                       std::string& error);
 
