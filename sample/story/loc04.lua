@@ -6,10 +6,19 @@ function loc04_refresh()
   ActiveObjectActivate("door_loc05", true)
 end
 
+-- Where each spirit stands and what it plays. The view pulses the opacity of the third one
+-- and of its glow, so that pair stands in front, clear of the others, and moves as one: the
+-- glow a hair nearer, over its spirit.
+loc04_spirits = {
+  { "spirit_04_01", -3.3, 1.9, 4, "idle" }, { "spirit_04_02", -0.9, 2.9, 6, "idle" },
+  { "spirit_04_03", 0.4, 0.3, 0, "arm_idle_a" }, { "spirit_04_03_glow", 0.4, 0.3, -0.05, "arm_idle_a" },
+}
+
 function loc04_start()
-  for _, spirit in ipairs({ "spirit_04_01", "spirit_04_02", "spirit_04_03", "spirit_04_03_glow" }) do
-    ActorVisible(spirit, true)
-    ActorPlayAnimation(spirit, "idle", true)
+  for _, spirit in ipairs(loc04_spirits) do
+    ActorVisible(spirit[1], true)
+    ActorSetPosition(spirit[1], spirit[2], spirit[3], spirit[4])
+    ActorPlayAnimation(spirit[1], spirit[5], true)
   end
   if scene02_firstVisit("bQuest02_intro") then
     for _, charm in ipairs(scene02_charms) do scene02_task(charm) end

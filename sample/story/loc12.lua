@@ -2,7 +2,9 @@
 -- hint is ready for it), the key lies in a puddle and the chest opens into its close-up.
 -- Once the amulet is out, the guide sends Maya on.
 function loc12_start()
-  ParticleEmmiterStart("loc12_rain.emt", true, 2)
+  -- The view ran its rain ahead when it was loaded; steps of a whole second here would drop
+  -- the next drops all at once, in one sheet.
+  ParticleEmmiterStart("loc12_rain.emt", true)
   scene04_sound("scene04_rain.ogg", 0.5)
   ActiveObjectActivate("chest_12", true)
   if InventoryItemCountIn("umbrella") < 1 and InventoryGetTasksCount() == 0 then

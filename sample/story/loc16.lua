@@ -3,6 +3,9 @@ function loc16_start()
   ActorVisible("guide_16", true)
   ActorVisible("predmety_16", true)
   ActorVisible("chasticy_16", QuestGetState("bQuest06_amulet"))
+  -- The medallion grows, and its glow grows and turns, about their middles.
+  OverlaySpriteSetHotPoint("medalion", 48, 48)
+  OverlaySpriteSetHotPoint("medalion_glow", 75, 75)
   -- The medallion shows only once the amulet stands upright.
   OverlaySpriteDisappear("medalion", 0.001)
   OverlaySpriteDisappear("medalion_glow", 0.001)
@@ -63,11 +66,16 @@ function loc16_miniGameFinish(won, game)
   ShowDreamCatcher()
   ActorVisible("chasticy_16", true)
   SoundPlay("scene06_medallion.ogg")
-  -- The view grows the medallion while it appears; once grown it only shimmers.
-  OverlaySpriteAppear("medalion", 4.66)
-  OverlaySpriteAppear("medalion_glow", 4.66)
+  loc16_growMedallion()
   LockInput(true)
   DelayedCall(4.66, "scene06_medallionGrown")
+end
+
+-- The view grows the medallion while it appears, to its size in 4.66 seconds; an appear takes
+-- twice the time given, so both are whole as they reach it. Once grown it only shimmers.
+function loc16_growMedallion()
+  OverlaySpriteAppear("medalion", 2.33)
+  OverlaySpriteAppear("medalion_glow", 2.33)
 end
 
 function scene06_medallionGrown()

@@ -1,17 +1,18 @@
 # The story's sample data: its scripts and view files as they stand, one figure written
-# under every actor file name, the emitters of the views with smoke, sand and rain, the
-# scenes' item tables, sounds and the views' pictures.
+# under every actor file name (the spirits' and their glows' translucent ones), the emitters of
+# the views with smoke, sand and rain as they stand, the scenes' item tables, sounds and the
+# views' pictures.
 file(GLOB nl_story_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/*.lua
-  ${CMAKE_CURRENT_SOURCE_DIR}/story/*.xml)
+  ${CMAKE_CURRENT_SOURCE_DIR}/story/*.xml ${CMAKE_CURRENT_SOURCE_DIR}/story/emitters/*.emt)
 set(nl_story_actors
   viktor_loc00 dreamtunell_out guide_loc01 guide_loc03 bat_loc03
   arrow_loc02_01 arrow_loc02_02 arrow_loc02_03 arrow_loc02_04 arrow_loc02_05 arrow_loc02_06 arrow_loc02_07
-  spirit_loc04 spirit_stand_loc04 spirit_walk_loc04 spirit_sit_loc04 tapes_loc04 viktor_loc05 spirit_loc05
-  guide_loc05 display_loc06 guide_loc07 guide_loc08 spirit_of_deer guide_loc10 guide_loc11 eric_loc11
+  tapes_loc04 viktor_loc05 guide_loc05 display_loc06 guide_loc07 guide_loc08 guide_loc10 guide_loc11 eric_loc11
   loc11_carousel loc11_carousel_broken loc11_kacheli fish_loc13 baloon_loc13_01 baloon_loc13_02 baloon_loc13_03
   kolpak_loc13 vetka_01_loc_15 vetka_02_loc_15 kacheli_loc_15 guide_loc16 predmety_letaut_loc16
   chasticy_letaut_loc_16 maya_cut viktor_cut dreamtunell maya_cut4 eric_cut4 amulet_cut_scene talisman_cut)
-set(nl_story_emitters loc01_smoke loc01_smoke2 loc01_cofe_smoke loc02_smoke loc02_sands loc12_rain)
+set(nl_story_spirits spirit_loc04 spirit_loc05 spirit_of_deer)
+set(nl_story_glows spirit_stand_loc04 spirit_walk_loc04 spirit_sit_loc04)
 set(nl_story_outputs)
 foreach(src IN LISTS nl_story_files)
   get_filename_component(leaf ${src} NAME)
@@ -20,17 +21,17 @@ foreach(src IN LISTS nl_story_files)
     DEPENDS ${src} COMMENT "Copying ${leaf}")
   list(APPEND nl_story_outputs ${NL_SAMPLE_DATA}/${leaf})
 endforeach()
-foreach(actor IN LISTS nl_story_actors)
+foreach(actor IN LISTS nl_story_actors nl_story_spirits nl_story_glows)
+  set(figure story_figure)
+  if(actor IN_LIST nl_story_spirits)
+    set(figure story_spirit)
+  elseif(actor IN_LIST nl_story_glows)
+    set(figure story_spirit_glow)
+  endif()
   add_custom_command(OUTPUT ${NL_SAMPLE_DATA}/${actor}.act
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/story/story_figure.act ${NL_SAMPLE_DATA}/${actor}.act
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/story_figure.act COMMENT "Writing the figure ${actor}")
+    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/story/${figure}.act ${NL_SAMPLE_DATA}/${actor}.act
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/${figure}.act COMMENT "Writing the figure ${actor}")
   list(APPEND nl_story_outputs ${NL_SAMPLE_DATA}/${actor}.act)
-endforeach()
-foreach(emitter IN LISTS nl_story_emitters)
-  add_custom_command(OUTPUT ${NL_SAMPLE_DATA}/${emitter}.emt
-    COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/locations/sample_spark.emt ${NL_SAMPLE_DATA}/${emitter}.emt
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/locations/sample_spark.emt COMMENT "Writing the emitter ${emitter}")
-  list(APPEND nl_story_outputs ${NL_SAMPLE_DATA}/${emitter}.emt)
 endforeach()
 # The views' pictures (drawn from pictures/*.txt, the rest plain) are packed into "story.pak";
 # the item tables and the sounds stay loose.

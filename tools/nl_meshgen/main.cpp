@@ -1,6 +1,6 @@
-// Writes the sample meshes, their instances and materials, the cube's texture and the arm's
-// clips (its bend, and those of the sample actors) into a folder:
-// nl_meshgen <folder>.
+// Writes the sample meshes, their instances and materials (the arm's also as the story's
+// blending spirit and its additive glow), the cube's texture and the arm's clips (its bend,
+// and those of the sample actors) into a folder: nl_meshgen <folder>.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,6 +79,14 @@ int main(int argc, char** argv) {
     lit.specular = 0x404040;
     lit.specularPower = 8.0f;
     lit.flags = 0x10 | 0x04;
+    // The story's spirits: the arm in a pale blue that blends, so the opacity their views
+    // give it shows, and their glows, which add their light to what lies behind.
+    meshtool::MaterialSpec spirit = lit;
+    spirit.diffuse = 0xA0E0FF;
+    spirit.flags |= 0x20;
+    meshtool::MaterialSpec glow = spirit;
+    glow.diffuse = 0x80C0FF;
+    glow.flags |= 0x80;
     meshtool::MaterialSpec textured = lit;
     textured.map = "checker.tga";
     bool ok = Write(folder + "cube.msh", meshtool::buildMesh(meshtool::cubeMesh())) &&
@@ -88,6 +96,8 @@ int main(int argc, char** argv) {
               Write(folder + "cube.msi", meshtool::buildInstanceBin("cube.msh", {textured})) &&
               Write(folder + "quad.xml", meshtool::buildInstanceXml("quad.msh", {textured})) &&
               Write(folder + "arm.msi", meshtool::buildInstanceBin("arm.msh", {lit})) &&
+              Write(folder + "spirit.msi", meshtool::buildInstanceBin("arm.msh", {spirit})) &&
+              Write(folder + "spirit_glow.msi", meshtool::buildInstanceBin("arm.msh", {glow})) &&
               Write(folder + "arm_bend.mea", meshtool::buildMea(meshtool::armBendClip(31, 30.0f, 1.5707964f))) &&
               WriteActorClips(folder) &&
               WriteMiniGameMeshes(folder, &Write);
