@@ -6,6 +6,7 @@
 
 #include "content/minigames/mini_game_context.h"
 #include "content/minigames/mini_game_win_effect.h"
+#include "engine/gui/gui_media.h"
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/gui/text_ctrl.h"
@@ -38,7 +39,7 @@ void setFlag(CCtrl* control, uint8_t flag, bool on) {
 }
 
 int32_t pixels(float fraction, float size) {
-    return static_cast<int32_t>(fraction * size);
+    return gui::toPixel(fraction * size);
 }
 
 }  // namespace
@@ -148,8 +149,9 @@ bool MiniGame::beginFrame(float dt) {
 void MiniGame::takeBoardOrigin() {
     if (!boardControl) return;
     const Vec2 at = boardControl->getAbsolutePosition();
-    originX = pixels(at.x, kScreenWidth);
-    originY = pixels(at.y, kScreenHeight);
+    // Every game adds its board's own offsets to the origin, so it is held in their reach.
+    originX = gui::toPlacePixel(at.x * kScreenWidth);
+    originY = gui::toPlacePixel(at.y * kScreenHeight);
 }
 
 void MiniGame::updateWon(float dt) {

@@ -65,7 +65,8 @@ public:
     // when won, else an unsolved complete). False when the run ended in this frame (the
     // close button, the skip), and the override must stop before it touches its board.
     bool beginFrame(float dt);
-    // The board origin from the "game" control's absolute position, cut to pixels.
+    // The board origin from the "game" control's absolute position, cut to pixels and held
+    // within 2^30 of the screen's corner (`gui::toPlacePixel`).
     void takeBoardOrigin();
     // "<scene>_<game>SoundEvent<suffix>" with the arguments; only with a current scene.
     // False when the scripts switched the scene in answer: the game may be unloaded, and

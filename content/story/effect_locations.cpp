@@ -1,9 +1,11 @@
 #include "content/story/effect_locations.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "engine/core/fixed_string.h"
 #include "engine/core/random.h"
+#include "engine/core/scalar_math.h"
 #include "engine/scene3d/animation_player.h"
 #include "engine/scene3d/animation_track.h"
 #include "engine/scene3d/material.h"
@@ -65,8 +67,9 @@ void Location10::update(float dt) {
         if (!noise || !anchor) continue;
         const int dy = 3 + randomInt(6);
         const int dx = 4 + randomInt(8);
-        noise->x = anchor->x + dx;
-        noise->y = anchor->y + dy;
+        // The anchor's place comes from the location file and may sit at the int32 edge.
+        noise->x = SaturatedInt32(int64_t{anchor->x} + dx);
+        noise->y = SaturatedInt32(int64_t{anchor->y} + dy);
     }
     Location::update(dt);
 }

@@ -7,6 +7,7 @@
 #include "content/story/story_mini_games.h"
 #include "engine/gui/ctrl.h"
 #include "engine/gui/dialog_box.h"
+#include "engine/gui/gui_media.h"
 #include "engine/gui/gui_window.h"
 #include "engine/gui/image_ctrl.h"
 #include "engine/gui/text_ctrl.h"
@@ -100,8 +101,9 @@ void TutorialScene::bobArrow(float time, float dt) {
     if (!arrow) return;
     const float theta = arrow->rotation;
     const float bob = kBobPixels * std::cos(kBobRate * time);
-    arrow->x = static_cast<int32_t>(arrowPoint.x + std::cos(theta) * bob);
-    arrow->y = static_cast<int32_t>(arrowPoint.y + std::sin(theta) * bob);
+    // The point comes from the scripts and may lie at the edge of the int range.
+    arrow->x = gui::toPixel(arrowPoint.x + std::cos(theta) * bob);
+    arrow->y = gui::toPixel(arrowPoint.y + std::sin(theta) * bob);
     arrow->update(dt);
 }
 
@@ -128,8 +130,8 @@ void TutorialScene::showTutorial(const char* textKey, const Vec2* panelPoint, co
         if (CTextCtrl* text = panelText(tutorialWindow)) text->setText(CGameLocalizer::Localize(textKey));
     if (arrowPointIn && arrowDirection && arrow) {
         arrowPoint = *arrowPointIn;
-        arrow->x = static_cast<int32_t>(arrowPoint.x);
-        arrow->y = static_cast<int32_t>(arrowPoint.y);
+        arrow->x = gui::toPixel(arrowPoint.x);
+        arrow->y = gui::toPixel(arrowPoint.y);
         arrow->rotation = std::atan2(arrowDirection->y, arrowDirection->x);
         if (static_cast<float>(arrow->colour >> 24) * arrow->alphaFactor / 255.0f < 1.0f)
             arrow->startEffect(EffectSprite::kAppear, false, 0.25f, 0.0f);

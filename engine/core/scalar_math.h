@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 constexpr float kPi = 3.14159265358979323846f;
 constexpr float kFloatEpsilon = 1.1920929e-7f;
@@ -17,3 +18,9 @@ float Tan(float angle);
 float Atan2(float y, float x);
 // log2(x) x 0.30103.
 float Log10(float x);
+
+// A wide value brought into the int32 range: saturated at its ends. Positions read from data
+// may sit at those ends, so sums of them are taken wide and brought back with it.
+inline int32_t SaturatedInt32(int64_t value) {
+    return static_cast<int32_t>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
+}

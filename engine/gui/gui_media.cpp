@@ -1,5 +1,6 @@
 #include "engine/gui/gui_media.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -16,6 +17,10 @@ int32_t toPixel(float value) {
     if (value >= 2147483520.0f) return std::numeric_limits<int32_t>::max();
     if (value <= -2147483648.0f) return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(value);
+}
+
+int32_t toPlacePixel(float value) {
+    return std::clamp(toPixel(value), -kFarthestPlace, kFarthestPlace);
 }
 
 // Each sprite keeps its own atlas copy, deleted with it.

@@ -29,6 +29,12 @@ void drawSprite(zephra::video::Sprite* sprite);
 // its ends and NaN gives 0.
 int32_t toPixel(float value);
 
+// The same for a place that offsets are added to (a board's or a row's origin taken from a
+// window file): held within 2^30 of the screen's corner. A place that far is off every
+// screen either way, and the offsets added to it then stay in the int range.
+constexpr int32_t kFarthestPlace = 1 << 30;
+int32_t toPlacePixel(float value);
+
 // The font of that name from the font table, loaded on first use; null for an empty name
 // or a font that can't be loaded, which is reported with the user that asked for it (the
 // window file of a control), once per font name.

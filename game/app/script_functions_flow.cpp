@@ -17,6 +17,7 @@
 #include "game/world/scene.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace scriptfn {
 
@@ -220,7 +221,8 @@ int CScriptSystem::LuaTutorialShow(lua_State* state) {
     const int32_t x1 = integerOrZero(args, 4), y1 = integerOrZero(args, 5);
     const int32_t x2 = integerOrZero(args, 6), y2 = integerOrZero(args, 7);
     const Vec2 start{static_cast<float>(x1), static_cast<float>(y1)};
-    const float dx = static_cast<float>(x2 - x1), dy = static_cast<float>(y2 - y1);
+    // Taken wide: the scripts may pass points at both ends of the int range.
+    const float dx = static_cast<float>(int64_t{x2} - x1), dy = static_cast<float>(int64_t{y2} - y1);
     const float length = std::sqrt(dx * dx + dy * dy);
     // Two equal points give no direction to divide by: the arrow keeps a zero one.
     const Vec2 direction = length > 0.0f ? Vec2{dx / length, dy / length} : Vec2{0.0f, 0.0f};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "engine/core/scalar_math.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/scene3d/camera.h"
 #include "engine/video/sprite.h"
@@ -14,7 +15,6 @@
 #include "game/ui/inventory_item_view.h"
 #include "game/ui/inventory_presenter.h"
 #include "game/world/location.h"
-#include "game/world/location_values.h"
 #include "content/minigames/mini_game.h"
 #include "game/world/scene.h"
 
@@ -70,7 +70,7 @@ int pushPoint(lua_State* state, int32_t x, int32_t y) {
 // A location file may place an object at the edge of the int32 range; the centre is summed
 // wide and saturates there.
 int32_t centreOf(int32_t start, int32_t extent) {
-    return nl::locationvalues::saturatedInt32(int64_t{start} + extent / 2);
+    return SaturatedInt32(int64_t{start} + extent / 2);
 }
 
 int32_t centreX(const HiddenObject& object) {
@@ -262,8 +262,11 @@ int CScriptSystem::LuaActiveObjectGetPosition(lua_State* state) {
     ScriptCallArgs args(state);
     ActiveObject* object = named(args, "CScriptSystem::LuaActiveObjectGetPosition", activeObjectNamed);
     if (!object) return 0;
+    // Summed wide: the edges may sit at the ends of the int32 range, and the middle of two
+    // int32 values always fits.
     const PixelRect& r = object->rectangle;
-    return pushPoint(state, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return pushPoint(state, static_cast<int32_t>((int64_t{r.left} + r.right) / 2),
+                     static_cast<int32_t>((int64_t{r.top} + r.bottom) / 2));
 }
 
 int CScriptSystem::LuaActiveObjectSetCursorType(lua_State* state) {

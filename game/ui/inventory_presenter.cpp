@@ -331,11 +331,12 @@ void InventoryPresenter::updateTooltip(float dt) {
 }
 
 bool InventoryPresenter::layoutRow(float dt) {
+    // The row's and the labels' offsets are added to the anchor, so it is held in their reach.
     int32_t x0 = kRowOriginX, y0 = kRowOriginY;
     if (const CCtrl* bottom = findControl("bottom")) {
         const Vec2 p = bottom->getAbsolutePosition();
-        x0 += gui::toPixel(p.x * 1024.0f);
-        y0 += gui::toPixel(p.y * 768.0f);
+        x0 += gui::toPlacePixel(p.x * 1024.0f);
+        y0 += gui::toPlacePixel(p.y * 768.0f);
     }
     int32_t cx, cy;
     PanelCursorPosition(&cx, &cy);

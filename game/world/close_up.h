@@ -32,7 +32,7 @@ public:
     int32_t originY = 0;
 
 private:
-    void moveObjects(int32_t dx, int32_t dy);
+    void moveObjects(int64_t dx, int64_t dy);
 };
 
 class CloseUPMini : public CloseUP {

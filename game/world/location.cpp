@@ -95,8 +95,10 @@ int Location::countHiddenObjectsByAlias(const char* alias) const {
 }
 
 HiddenObject* Location::findHiddenObjectByAlias(const char* alias, int index) const {
+    // Counted up from the first: the index comes from the scripts and may be any int.
+    int seen = 0;
     for (HiddenObject* o : hiddenObjects)
-        if (o->alias.equals(alias) && index-- == 0) return o;
+        if (o->alias.equals(alias) && seen++ == index) return o;
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/core/report_error.h"
+#include "engine/core/scalar_math.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/video/texture_atlas.h"
 #include "game/script/script_system.h"
@@ -175,8 +176,8 @@ private:
     // Positions saturate at the int32 range when read; the far edge is summed wide and
     // saturates the same way.
     static PixelRect rectangleOf(const EffectSprite& sprite) {
-        return PixelRect{sprite.x, sprite.y, values::saturatedInt32(int64_t{sprite.x} + sprite.width),
-                         values::saturatedInt32(int64_t{sprite.y} + sprite.height)};
+        return PixelRect{sprite.x, sprite.y, SaturatedInt32(int64_t{sprite.x} + sprite.width),
+                         SaturatedInt32(int64_t{sprite.y} + sprite.height)};
     }
 
     void readActiveObject(const pugi::xml_node& node, const TextureAtlas& atlas) {

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/scalar_math.h"
+
 namespace nl::locationvalues {
 
 namespace {
@@ -32,7 +34,7 @@ bool nextInteger(const char*& p, int32_t& out) {
         // Saturate rather than wrap: past int32 range the exact value no longer matters.
         if (value <= int64_t(INT32_MAX) + 1) value = value * 10 + (*s - '0');
     }
-    out = saturatedInt32(negative ? -value : value);
+    out = SaturatedInt32(negative ? -value : value);
     p = s;
     return true;
 }

@@ -8,11 +8,6 @@
 
 namespace nl::locationvalues {
 
-// A wide value brought into the int32 range the way read values are: saturated at its ends.
-inline int32_t saturatedInt32(int64_t value) {
-    return static_cast<int32_t>(value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : value);
-}
-
 // Fills out[0..count) from text (null reads as ""); values beyond the int32 range saturate.
 void readIntegers(const char* text, int32_t* out, int count);
 void readNumbers(const char* text, float* out, int count);

@@ -197,6 +197,27 @@ TEST_F(ScriptFunctionsTest, HiddenAndActiveObjectsInTheView) {
     expectEach(cases);
 }
 
+// A location file may place objects at the ends of the int32 range and the scripts may pass
+// any integer: answers are worked out wide and never wrap. Numbers reach the scripts as
+// floats, so the centres read as the floats nearest them.
+TEST_F(ScriptFunctionsTest, PositionsAndIndicesAtTheEndsOfTheIntRange) {
+    startScene();
+    room->findActiveObject("window")->rectangle = PixelRect{INT32_MAX - 200, INT32_MIN, INT32_MAX, INT32_MIN + 200};
+    room->findHiddenObject("cup")->setPosition(INT32_MAX - 5, INT32_MIN);
+    const ScriptCase cases[] = {
+        {"the centre of a rectangle at both edges", "", "ActiveObjectGetPosition('window')",
+         "2:2147483520,-2147483520"},
+        {"the centre of a frame at both edges", "", "HiddenObjectGetPosition('cup')", "2:2147483648,-2147483648"},
+        {"an index below the int range", "", "HiddenObjectsGetNameByAliasIndex('key', -2147483649)", "0:"},
+        {"the lowest int", "", "HiddenObjectsGetNameByAliasIndex('key', -2147483648)", "0:"},
+        {"an index above the int range", "", "HiddenObjectsGetNameByAliasIndex('key', 1e12)", "0:"},
+    };
+    for (const ScriptCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(eval(c.probe), c.expected);
+    }
+}
+
 TEST_F(ScriptFunctionsTest, ActiveObjectsAreSwitchedAndGivenCursors) {
     startScene();
     ActiveObject* window = room->findActiveObject("window");

@@ -29,13 +29,14 @@ public:
         if (!beginFrame(dt)) return;
         if (isRestartClicked()) ++restarts;
         takeBoardOrigin();
+        cursorOnBoard = isCursorOnBoard();
         ++boardSteps;
         if (won == 0 && mouse::hasEvent(kMouseLeftDown)) ++boardPresses;
         if (won == 0 && solveNow) complete(true);
         updateWon(dt);
     }
     int boardSteps = 0, boardPresses = 0, restarts = 0;
-    bool solveNow = false;
+    bool solveNow = false, cursorOnBoard = false;
 };
 
 class MiniGameBaseTest : public MiniGameTest {
@@ -218,6 +219,32 @@ TEST_F(MiniGameBaseTest, TheCloseButtonStopsTheBoardInTheFrameItFinishes) {
     EXPECT_TRUE(probe.finished);
     probe.update(0.02f);  // the scene drops a finished game; a stray update must not reach the board either
     EXPECT_EQ(probe.boardSteps, steps);
+}
+
+// Every game adds its board's offsets to the origin, so a "game" control far off the screen
+// gives an origin held 2^30 from the corner, where those sums stay in range.
+TEST_F(MiniGameBaseTest, ABoardFarOffTheScreenKeepsItsOriginInReach) {
+    startProbe();
+    CCtrl* board = GameGlobals::miniGameWindow->findControl("game");
+    ASSERT_NE(board, nullptr);
+    struct Row {
+        float x, y;
+        int32_t originX, originY;
+    } rows[] = {
+        {0.1875f, 0.108073f, 192, 83},
+        // 1024 x 2097151.875 is the largest float below 2^31.
+        {2097151.875f, -3.0e6f, 1 << 30, -(1 << 30)},
+        {-1.0e30f, 1.0e30f, -(1 << 30), 1 << 30},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.x);
+        board->x = r.x;
+        board->y = r.y;
+        moveTo(POINT{kBoardX + 10, kBoardY + 10});
+        EXPECT_EQ(probe.originX, r.originX);
+        EXPECT_EQ(probe.originY, r.originY);
+        EXPECT_EQ(probe.cursorOnBoard, r.originX == 192);
+    }
 }
 
 TEST_F(MiniGameBaseTest, TheRestartButtonFiresOnceForItsClick) {

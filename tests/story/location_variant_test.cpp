@@ -262,6 +262,9 @@ TEST_F(LocationVariantTest, TheNoiseJittersBesideItsAnchorAndAloneStaysPut) {
     EffectSprite* noise = addSprite(view, "noise03", 0, 0);
     addSprite(view, "noise03_ovelay", 200, 100);
     EffectSprite* lone = addSprite(view, "noise05", 7, 9);
+    // An anchor at the int32 edge, as a location file may place it: the jitter saturates.
+    EffectSprite* edge = addSprite(view, "noise04", 0, 0);
+    addSprite(view, "noise04_ovelay", INT32_MAX - 2, INT32_MAX - 2);
     for (int frame = 0; frame < 50; ++frame) {
         setRandomSeed(1234u + frame);
         const int dy = 3 + randomInt(6);
@@ -274,6 +277,8 @@ TEST_F(LocationVariantTest, TheNoiseJittersBesideItsAnchorAndAloneStaysPut) {
         EXPECT_LE(noise->x - 200, 11);
         EXPECT_GE(noise->y - 100, 3);
         EXPECT_LE(noise->y - 100, 8);
+        EXPECT_EQ(edge->x, INT32_MAX);
+        EXPECT_EQ(edge->y, INT32_MAX);
     }
     EXPECT_EQ(lone->x, 7);
     EXPECT_EQ(lone->y, 9);

@@ -15,6 +15,7 @@
 #include "engine/gui/image_ctrl.h"
 #include "engine/gui/text_ctrl.h"
 #include "engine/video/sprite.h"
+#include "game/app/script_functions.h"
 #include "game/ui/game_localizer.h"
 #include "game/world/cut_scene_angle.h"
 #include "tests/fixtures/recording_device.h"
@@ -148,6 +149,32 @@ TEST_F(TutorialSceneTest, TheArrowTurnsAlongItsDirectionAndFlipsOnlyWhenPointing
         EXPECT_EQ(scene->arrow->x, 300);
         EXPECT_EQ(scene->arrow->y, 200);
         EXPECT_EQ(scene->arrow->effectMode, EffectSprite::kAppear);
+    }
+}
+
+// The scripts may pass points at both ends of the int range: the direction between them is
+// taken wide, and the arrow stands at the edge instead of wrapping.
+TEST_F(TutorialSceneTest, TutorialShowTakesPointsAtTheEndsOfTheIntRange) {
+    CScriptSystem::RegisterFunctions(kScriptBindings, kScriptBindingRowLimit);
+    auto scene = loaded<nl::Scene00>();
+    ASSERT_NE(scene->arrow, nullptr);
+    struct Case {
+        const char* call;
+        float rotation;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {"TutorialShow('key', 0, 0, -2147483648, 0, 2147483647, 0)", 0.0f, INT32_MIN, 0},
+        {"TutorialShow('key', 0, 0, 2147483647, 2147483647, 2147483647, -2147483648)", -static_cast<float>(M_PI) / 2,
+         INT32_MAX, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        run(c.call);
+        EXPECT_FLOAT_EQ(scene->arrow->rotation, c.rotation);
+        scene->update(0.02f);  // the arrow bobs along its direction about the point
+        EXPECT_EQ(scene->arrow->x, c.x);
+        EXPECT_EQ(scene->arrow->y, c.y);
     }
 }
 

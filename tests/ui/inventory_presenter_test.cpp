@@ -63,6 +63,36 @@ TEST_F(PanelTest, RowLayoutCentresWhatFitsAndScrollsWhatDoesNot) {
     }
 }
 
+// The row's anchor comes from the window file; one far beyond the screen, up to the edge of
+// the int range, is held 2^30 pixels from the corner, where the row and its labels are laid
+// out as anywhere else instead of wrapping round to the other side.
+TEST_F(PanelTest, AnAnchorAtTheEdgeOfTheRangeHoldsTheRowThere) {
+    CCtrl* bottom = panel->findControl("bottom");
+    ASSERT_NE(bottom, nullptr);
+    for (int i = 0; i < 11; ++i) give(kNames[i]);
+    frames(3.0f);  // every icon grown in: 770 wide, scrolling from (770 - 791) / 2 = -10
+    // 1024 x 2097151.875 is the largest float below 2^31.
+    struct Row {
+        float x, y;
+        int32_t firstX, y0;
+    } rows[] = {
+        {2097151.875f, 1.0e30f, (1 << 30) + 149 + 10, (1 << 30) + 82},
+        {-1.0e30f, -2796202.5f, -(1 << 30) + 149 + 10, -(1 << 30) + 82},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.x);
+        bottom->x = r.x;
+        bottom->y = r.y;
+        panel->scrolling = false;
+        frame(0.0f);
+        ASSERT_TRUE(panel->scrolling);
+        for (int i = 0; i < panel->entries.count(); ++i) {
+            EXPECT_EQ(panel->entries[i].view->x(), r.firstX + 70 * i) << i;
+            EXPECT_EQ(panel->entries[i].view->y(), r.y0) << i;
+        }
+    }
+}
+
 TEST_F(PanelTest, ScrollButtonsTakeInputAndFadeInOnlyWhileScrolling) {
     CImageBtnCtrl* left = dynamic_cast<CImageBtnCtrl*>(panel->findControl("btn_scroll_left"));
     ASSERT_NE(left, nullptr);

@@ -326,6 +326,53 @@ TEST_F(CloseUpSceneTest, ACloseUpFollowsItsFrameControl) {
     EXPECT_EQ(closeUp->originY, 0);
 }
 
+// Positions from the location file may sit at the ends of the int32 range, and a frame far
+// off the screen puts the origin there: every move and the clipping rectangle saturate.
+TEST_F(CloseUpSceneTest, ACloseUpAtTheEdgesOfTheRangeKeepsItsObjectsThere) {
+    fixtures::RecordingDevice device;
+    device.install();
+    ASSERT_TRUE(scene.openCloseUp("room_closeup"));
+    CCtrl* frame = closeUpWindow->findControl("frame");
+    closeUp->update(0.0f);
+    HiddenObject* cup = closeUp->findHiddenObject("cup");
+    cup->setPosition(INT32_MAX - 50, INT32_MIN + 20);
+    ActiveObject& window = *closeUp->findActiveObject("window");
+    window.rectangle = PixelRect{INT32_MAX - 10, INT32_MIN + 10, INT32_MAX, INT32_MIN + 20};
+
+    frame->x = 0.3f;  // 205 to the right, 38 up
+    frame->y = 0.05f;
+    closeUp->update(0.0f);
+    EXPECT_EQ(cup->sprite.x, INT32_MAX);
+    EXPECT_EQ(cup->sprite.y, INT32_MIN);
+    EXPECT_EQ(window.rectangle.left, INT32_MAX);
+    EXPECT_EQ(window.rectangle.right, INT32_MAX);
+    EXPECT_EQ(window.rectangle.top, INT32_MIN);
+    EXPECT_EQ(window.rectangle.bottom, INT32_MIN);
+
+    // 1024 x 2097151.875 is the largest float below 2^31; 768 x -3e6 lies below the range.
+    frame->x = 2097151.875f;
+    frame->y = -3.0e6f;
+    closeUp->update(0.0f);
+    EXPECT_EQ(closeUp->originX, INT32_MAX);
+    EXPECT_EQ(closeUp->originY, INT32_MIN + 23);
+    EXPECT_EQ(closeUp->findSprite("door")->x, INT32_MAX);
+    frame->y = 3.0e6f;
+    closeUp->update(0.0f);
+    EXPECT_EQ(closeUp->originY, INT32_MAX);
+    EXPECT_EQ(closeUp->findSprite("door")->y, INT32_MAX);
+    device.clearCalls();
+    closeUp->render();
+    EXPECT_EQ(device.count("setViewport 2147483647 2147483647 2147483647 2147483647"), 1);
+
+    // Back on the screen, the origin is exact again.
+    frame->x = frame->y = 0.1f;
+    closeUp->update(0.0f);
+    EXPECT_EQ(closeUp->originX, 118);
+    EXPECT_EQ(closeUp->originY, 99);
+    closeUp->unload();
+    device.uninstall();
+}
+
 TEST_F(CloseUpSceneTest, ACloseUpWithoutItsFrameKeepsItsObjects) {
     GameGlobals::miniCloseUpWindow = nullptr;
     mini->update(0.0f);
