@@ -153,7 +153,9 @@ int CScriptSystem::LuaHiddenObjectLock(lua_State* state) {
 int CScriptSystem::LuaHiddenObjectFind(lua_State* state) {
     ScriptCallArgs args(state);
     HiddenObject* object = named(args, "CScriptSystem::LuaHiddenObjectFind", hiddenObjectNamed);
-    if (!object || object->state != HiddenObject::kIdle) return 0;
+    // A hidden or locked object refuses to be taken: it stays where it is, so the find is
+    // neither counted nor flown.
+    if (!object || !object->canBeTaken()) return 0;
     nl::Location* view = scriptfn::view();
     CInventory* inventory = scriptfn::inventory();
     if (inventory) {

@@ -45,7 +45,7 @@ void HiddenObject::update(float dt) {
 void HiddenObject::take() {
     // An object already fading or gone is left alone: a second take would replay the sound
     // over a fade that is already running.
-    if (!visible || locked || state != kIdle) return;
+    if (!canBeTaken()) return;
     state = kTaken;
     CSoundManager* sounds = GameGlobals::soundManager;
     if (!sounds) return;
@@ -59,7 +59,7 @@ void HiddenObject::take() {
 }
 
 bool HiddenObject::hit(float x, float y) const {
-    return visible && !locked && state == kIdle && sprite.hitTest(x, y);
+    return canBeTaken() && sprite.hitTest(x, y);
 }
 
 void HiddenObject::setPosition(int32_t px, int32_t py) {

@@ -21,7 +21,9 @@ public:
     HiddenObject& operator=(const HiddenObject&) = delete;
 
     void update(float dt);
-    // Starts the fade and plays "take.wav"; only an idle, visible, unlocked object is taken.
+    // Only an idle, visible, unlocked object can be taken.
+    bool canBeTaken() const { return visible && !locked && state == kIdle; }
+    // Starts the fade and plays "take.wav" when the object can be taken.
     void take();
     // Visible, unlocked, idle and inside the frame rectangle (transparent texels count).
     bool hit(float x, float y) const;

@@ -105,6 +105,7 @@ struct FindCase {
     const char* object;
     std::pair<int, int> slotAfter;  // {count, needed} of the object's item; {-1, -1}: none
     bool flies;
+    uint32_t stateAfter = HiddenObject::kTaken;
 };
 
 TEST_F(ScriptFunctionsTest, HiddenObjectFindTakesForTheModelAndFliesTheIcon) {
@@ -114,23 +115,32 @@ TEST_F(ScriptFunctionsTest, HiddenObjectFindTakesForTheModelAndFliesTheIcon) {
         {"an object without a slot changes no model", "", "cup", {-1, -1}, false},
         {"an auto-add object gets a slot", "", "key_a", {1, 0}, true},
         {"an auto-add object with a slot changes nothing", "InventoryAddItem('key')", "key_a", {1, 0}, true},
+        // An object that refuses to be taken stays where it is: nothing is counted or flown.
+        {"a locked wanted object", "InventoryAddTask('cup') HiddenObjectLock('cup', true)", "cup", {0, 1}, false,
+         HiddenObject::kIdle},
+        {"a hidden wanted object", "InventoryAddTask('cup') HiddenObjectVisible('cup', false)", "cup", {0, 1}, false,
+         HiddenObject::kIdle},
+        {"a locked auto-add object", "HiddenObjectLock('key_a', true)", "key_a", {-1, -1}, false, HiddenObject::kIdle},
     };
     for (const FindCase& c : cases) {
         SCOPED_TRACE(c.what);
         startScene();
         ASSERT_TRUE(run(c.before));
         panel()->update(0.0f);
+        game->clearEvents();
         run(std::string("HiddenObjectFind('") + c.object + "')");
         const HiddenObject* object = room->findHiddenObject(c.object);
-        EXPECT_EQ(object->state, HiddenObject::kTaken);
+        EXPECT_EQ(object->state, c.stateAfter);
         const std::string item = object->alias.c_str();
         EXPECT_EQ(slotOf(item.c_str()), c.slotAfter);
         const InventorySlot* slot = inventory()->findSlot(item.c_str());
         const InventoryItemView* view = slot ? panel()->findSlotView(slot->item) : nullptr;
         EXPECT_EQ(view && view->isFlying(), c.flies);
-        // A second find of an object already fading does nothing and flies nothing more.
+        // A second find of an object already fading, or still refusing, changes nothing more.
         run(std::string("HiddenObjectFind('") + c.object + "')");
         EXPECT_EQ(slotOf(item.c_str()), c.slotAfter);
+        EXPECT_EQ(view && view->isFlying(), c.flies);
+        if (c.stateAfter == HiddenObject::kIdle) EXPECT_EQ(game->events(), std::vector<std::string>{}) << "no find told";
         restart();
     }
 }
