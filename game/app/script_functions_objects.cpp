@@ -306,9 +306,14 @@ int CScriptSystem::LuaOverlaySpriteSetFrameIndex(lua_State* state) {
     const char* name = nullptr;
     int index = 0;
     if (!args.countIs(2) || !args.text(1, &name) || !args.integer(2, &index)) return 0;
-    // The offset counts from the sprite's own frame, so a negative one steps back.
-    if (EffectSprite* sprite = spriteNamed("CScriptSystem::LuaOverlaySpriteSetFrameIndex", name))
-        sprite->setFrameOffset(static_cast<uint32_t>(index));
+    EffectSprite* sprite = spriteNamed("CScriptSystem::LuaOverlaySpriteSetFrameIndex", name);
+    if (!sprite || !sprite->atlas) return 0;
+    // The offset counts from the sprite's own frame, so a negative one steps back. An index
+    // that shows no frame of the atlas changes nothing: the sprite keeping its frame but
+    // storing the offset would show every later index one frame off.
+    const uint32_t offset = static_cast<uint32_t>(index);
+    if (sprite->frame - sprite->frameOffset + offset >= sprite->atlas->frameCount()) return 0;
+    sprite->setFrameOffset(offset);
     return 0;
 }
 

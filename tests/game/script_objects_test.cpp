@@ -295,6 +295,10 @@ TEST_F(ScriptFunctionsTest, OverlaySpriteEffectsReadBackFromTheSprite) {
         // The offset counts from the sprite's own frame, back as well as on.
         {"OverlaySpriteSetFrameIndex('door', -1)", "FF0000 3,-4 2,0.5 0.25,1 1"},
         {"OverlaySpriteSetFrameIndex('door', 40)", "FF0000 3,-4 2,0.5 0.25,1 1"},
+        {"OverlaySpriteSetFrameIndex('door', -3)", "FF0000 3,-4 2,0.5 0.25,1 1"},
+        // An index that showed nothing left no offset behind: the next counts from frame 2.
+        {"OverlaySpriteSetFrameIndex('door', 1)", "FF0000 3,-4 2,0.5 0.25,1 3"},
+        {"OverlaySpriteSetFrameIndex('door', 0)", "FF0000 3,-4 2,0.5 0.25,1 2"},
     };
     for (const auto& [script, expected] : setters) {
         run(script);
