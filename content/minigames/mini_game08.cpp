@@ -36,6 +36,9 @@ void MemoryCard::hide() {
 void MemoryCard::reset() {
     faceUp = 0;
     flipTimer = 0.0f;
+    // A game closed in the middle of a flip leaves the card narrowed; with no flip running
+    // nothing would widen it again before the next preview turns the cards.
+    face.scaleX = back.scaleX = 1.0f;
     face.startEffect(EffectSprite::kAppear, false, 0.0f, 0.0f);
     back.startEffect(EffectSprite::kAppear, false, 0.0f, 0.0f);
 }

@@ -19,7 +19,7 @@ public:
     void setFaceUp(bool up);
     // Both sides fade out; the card stays face up.
     void hide();
-    // Face down, no flip, both sides shown at once.
+    // Face down, no flip, full width, both sides shown at once.
     void reset();
     void update(int32_t originX, int32_t originY, float dt);
     void draw() const;

@@ -127,6 +127,22 @@ TEST_F(MiniGame08Test, AFlipNarrowsTheCardToNothingAndBack) {
     }
 }
 
+TEST_F(MiniGame08Test, AGameClosedMidFlipStartsAgainWithFullCards) {
+    setRandomSeed(3);
+    begin(g);
+    while (g.previewTimer >= 2.5f) frame();
+    frames(5);  // a tenth of a second into the turn: every card narrowed
+    ASSERT_LT(g.cards[0]->face.scaleX, 0.9f);
+    g.finish();
+    g.start();
+    frames(10);
+    ASSERT_GT(g.previewTimer, 2.5f) << "still before the preview turns the cards";
+    for (const auto& c : g.cards) {
+        EXPECT_FLOAT_EQ(c->face.scaleX, 1.0f);
+        EXPECT_FLOAT_EQ(c->back.scaleX, 1.0f);
+    }
+}
+
 TEST_F(MiniGame08Test, EveryDealFillsEachSlotOnce) {
     g.load();
     for (uint32_t seed : {0u, 1u, 42u, 31337u, 0xFFFFFFFFu}) {
