@@ -5,6 +5,7 @@
 
 #include "engine/core/random.h"
 #include "engine/gui/dialog_box.h"
+#include "engine/video/device.h"
 #include "engine/video/light.h"
 #include "engine/video/render_pass.h"
 #include "engine/video/sprite.h"
@@ -295,6 +296,7 @@ void MenuSystem::Render() {
     GlobalCamera.assign(camera);
     GlobalCamera.fov = camera.fov;
     *GetAmbientColour() = kMenuAmbientColour;
+    if (video::IDevice* device = video::CurrentDevice) device->setLight(0, &MenuLight());
     renderObjects();
 
     if (backdrop) backdrop->draw();

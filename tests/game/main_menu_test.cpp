@@ -24,7 +24,9 @@
 #include "game/ui/interface_sound.h"
 #include "game/ui/menu_pages.h"
 #include "game/ui/menu_system.h"
+#include "engine/video/light.h"
 #include "tests/fixtures/game_driver.h"
+#include "tests/fixtures/recording_device.h"
 #include "tests/game/menu_fixture.h"
 
 using menutest::Point;
@@ -91,6 +93,22 @@ protected:
     fixtures::GameDataFolder data;
     std::unique_ptr<fixtures::GameDriver> game;
 };
+
+// The menu draws its world under its own camera, ambient colour and light.
+TEST_F(MainMenuTest, TheMenuDrawsUnderItsOwnLightAndAmbientColour) {
+    fixtures::RecordingDevice* device = game->recordingDevice();
+    ASSERT_NE(device, nullptr);
+    device->lights[0] = nullptr;
+    game->tick();
+    const auto* light = dynamic_cast<const zephra::video::DirectionalLight*>(device->lights[0]);
+    ASSERT_NE(light, nullptr);
+    EXPECT_EQ(light->colour, 0xFFFFFAE9u);
+    const float length = std::sqrt(182.0509f * 182.0509f + 1637.5f * 1637.5f + 1165.1221f * 1165.1221f);
+    EXPECT_NEAR(light->direction.x, -182.0509f / length, 1e-3f);
+    EXPECT_NEAR(light->direction.y, -1637.5f / length, 1e-3f);
+    EXPECT_NEAR(light->direction.z, 1165.1221f / length, 1e-3f);
+    EXPECT_EQ(device->renderStates[17] & 0xFFFFFFu, 0x5F5D53u);
+}
 
 TEST_F(MainMenuTest, TheTitleWelcomesTheCurrentPlayer) {
     players({u"anna", u"ben"});
