@@ -54,7 +54,7 @@ void ItemTooltip::setText(const char16_t* value) {
         return;
     }
     const char16_t* current = gui::getTextText(text);
-    if (current && sameText(current, value) && leftCap.sprite.colour != 0) return;
+    if (current && sameText(current, value)) return;
     gui::setTextText(text, value);
     gui::layoutText(text);
     int32_t textWidth = 0;

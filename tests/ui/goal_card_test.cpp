@@ -130,6 +130,32 @@ TEST_F(PanelTest, TheTooltipNamesTheItemUnderTheCursor) {
     EXPECT_EQ(panel->tooltip.leftCap.sprite.colour, 0u) << "hidden away from the icons";
 }
 
+// A text equal to the one the tooltip holds changes nothing, also the empty one a hidden
+// tooltip holds: an item without a display name shows no empty bubble.
+TEST_F(PanelTest, AnEqualTooltipTextChangesNothing) {
+    auto colours = [](const ItemTooltip& tip) {
+        return std::vector<uint32_t>{tip.leftCap.sprite.colour, tip.middle.sprite.colour, tip.rightCap.sprite.colour};
+    };
+    ItemTooltip& tip = panel->tooltip;
+    const std::vector<uint32_t> hidden(3, 0u), shown(3, 0xFFFFFFFFu);
+    ASSERT_EQ(colours(tip), hidden);
+    model->itemRows[0].text[0] = 0;  // "apple" has no name of its own now
+    give("apple");
+    frames(1.0f);
+    pointAt(512, 722);
+    frames(0.1f);
+    EXPECT_EQ(colours(tip), hidden) << "resting on the nameless apple";
+
+    tip.setText(u"key");
+    const int32_t width = tip.middleWidth();
+    tip.setText(u"key");
+    EXPECT_EQ(colours(tip), shown);
+    EXPECT_EQ(tip.middleWidth(), width);
+    tip.setText(nullptr);
+    tip.setText(u"");
+    EXPECT_EQ(colours(tip), hidden);
+}
+
 TEST_F(PanelTest, TheTooltipStaysOnTheScreenAlsoWhenItsTextGrowsUnderARestingCursor) {
     ItemTooltip& tip = panel->tooltip;
     const int32_t capWidth = tip.rightCap.sprite.width;
