@@ -372,8 +372,11 @@ EffectSprite* Scene::findOverlayDocument(const char*) const {
 
 QuestEntry* Scene::findQuest(const char* questName) {
     if (!questName) return nullptr;
+    // Compared as registered: a longer name was cut to 31 characters there.
+    FixedString<32> cut;
+    cut.assignTruncated(questName, 31);
     for (QuestEntry& quest : quests)
-        if (quest.name.equals(questName)) return &quest;
+        if (quest.name.equals(cut.c_str())) return &quest;
     return nullptr;
 }
 
@@ -382,12 +385,9 @@ const QuestEntry* Scene::findQuest(const char* questName) const {
 }
 
 void Scene::registerQuest(const char* questName) {
-    if (!questName) return;
-    FixedString<32> cut;
-    cut.assignTruncated(questName, 31);
-    if (findQuest(cut.c_str()) || quests.full()) return;
+    if (!questName || findQuest(questName) || quests.full()) return;
     QuestEntry entry;
-    entry.name = cut;
+    entry.name.assignTruncated(questName, 31);
     quests.add(entry);
 }
 

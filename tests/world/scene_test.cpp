@@ -155,9 +155,17 @@ TEST_F(SceneTest, QuestsAreRegisteredOnceAndDirtyOnlyOnAChange) {
     EXPECT_FALSE(scene.getQuestStateAt(64));
     scene.setQuestStateAt(6, true);
     EXPECT_TRUE(scene.getQuestState("quest6"));
+    // A longer name is kept cut to 31 characters, and set and read by the same cut.
     TestScene fresh{"scene08"};
-    fresh.registerQuest("a_quest_name_far_longer_than_thirty_one_characters");
+    const char* longName = "a_quest_name_far_longer_than_thirty_one_characters";
+    fresh.registerQuest(longName);
     EXPECT_STREQ(fresh.quests[0].name.c_str(), "a_quest_name_far_longer_than_th");
+    fresh.setQuestState(longName, true);
+    EXPECT_TRUE(fresh.getQuestState(longName));
+    EXPECT_TRUE(fresh.getQuestState("a_quest_name_far_longer_than_th"));
+    EXPECT_EQ(fresh.dirty, 1);
+    fresh.registerQuest(longName);
+    EXPECT_EQ(fresh.quests.count(), 1) << "registered once";
 }
 
 TEST_F(SceneTest, FoundBitsRoundTripAndNeverPassTheProfilesEightMasks) {
