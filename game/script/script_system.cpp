@@ -107,6 +107,40 @@ void DelayedCallQueue::clear() {
 
 // --- CScriptSystem ---
 
+// Bounds the instructions of one call from the game. A call made from inside another (an
+// event raised by a function the scripts called) counts its own instructions, and the one
+// around it takes up its count again where it was; the hook goes when the outermost ends.
+class CScriptSystem::BoundedCall {
+public:
+    BoundedCall() : outerLooks_(looksTaken_) {
+        ++callDepth_;
+        looksTaken_ = 0;
+        lua_sethook(state_, &CScriptSystem::countInstructions, LUA_MASKCOUNT, kInstructionsPerLook);
+    }
+    ~BoundedCall() {
+        looksTaken_ = outerLooks_;
+        if (--callDepth_ == 0) lua_sethook(state_, nullptr, 0, 0);
+        else lua_sethook(state_, &CScriptSystem::countInstructions, LUA_MASKCOUNT, kInstructionsPerLook);
+    }
+    BoundedCall(const BoundedCall&) = delete;
+    BoundedCall& operator=(const BoundedCall&) = delete;
+
+private:
+    uint32_t outerLooks_;
+};
+
+void CScriptSystem::countInstructions(lua_State* state, lua_Debug*) {
+    if (++looksTaken_ <= kLooksPerCall) return;
+    // From here every instruction raises the error again, so a script that catches it
+    // (pcall in a loop) cannot run on: the call ends at its next instruction.
+    lua_sethook(state, &CScriptSystem::countInstructions, LUA_MASKCOUNT, 1);
+    // Where it stood: inside a hook the running function is level 0, not 1.
+    luaL_where(state, 0);
+    lua_pushfstring(state, "stopped after %d instructions", kInstructionsPerLook * static_cast<int>(kLooksPerCall));
+    lua_concat(state, 2);
+    lua_error(state);
+}
+
 void CScriptSystem::Init() {
     if (state_) return;
     state_ = luaL_newstate();
@@ -156,6 +190,7 @@ bool CScriptSystem::RunBuffer(const char* text) {
 }
 
 bool CScriptSystem::runChunk(const char* text, const char* chunkName, const char* operation) {
+    BoundedCall bound;
     int top = lua_gettop(state_);
     if (luaL_loadbuffer(state_, text, std::strlen(text), chunkName) != 0) {
         ReportError(operation, errorText(state_));
@@ -176,6 +211,7 @@ bool CScriptSystem::Call(const char* name, const ScriptArg* args, int count) {
         ReportError("CScriptSystem::Call", name, "stack overflow");
         return false;
     }
+    BoundedCall bound;
     int extra = pushGlobalCallee(state_, name);
     for (int i = 0; i < count; ++i) pushArg(state_, args[i]);
     if (lua_pcall(state_, count + extra, 0, 0) != 0) {
@@ -208,6 +244,7 @@ bool CScriptSystem::CallBoolStr(const char* name, bool flag, const char* text) {
 
 bool CScriptSystem::CallGetNumber(const char* name, float* out) {
     if (!state_ || !name) return false;
+    BoundedCall bound;
     int top = lua_gettop(state_);
     int extra = pushGlobalCallee(state_, name);
     if (lua_pcall(state_, extra, 1, 0) != 0) {

@@ -41,8 +41,18 @@ struct DelayedCallQueue {
 // The game's one bridge to its story scripts: a single Lua state for the whole run, the
 // script files run in it, the calls of script functions by name and the delayed calls
 // the scripts queue for themselves. Main thread only.
+//
+// Every call from the game into the scripts (an event, a number asked for, a script run) is
+// bounded by a count of the instructions it runs: past the bound it is stopped with an
+// error, reported with its name, and the game goes on. A script that never returns cannot
+// freeze the game.
 class CScriptSystem {
 public:
+    // Instructions between two looks at the count, and the looks one call may take: twenty
+    // million instructions, far beyond any event of the story (under ten thousand each).
+    static constexpr int kInstructionsPerLook = 1000;
+    static constexpr uint32_t kLooksPerCall = 20000;
+
     static void Init();
     static bool AddScriptFile(const char* fileName);
     static bool RunBuffer(const char* text);
@@ -152,8 +162,15 @@ public:
     static int LuaShowDreamCatcher(lua_State* state);
 
 private:
+    class BoundedCall;
+
     static bool runChunk(const char* text, const char* chunkName, const char* operation);
+    static void countInstructions(lua_State* state, lua_Debug* where);
 
     static inline lua_State* state_ = nullptr;
     static inline DelayedCallQueue queue_;
+    // How deep calls from the game nest (an event whose answer raises another), and the
+    // looks at the count the innermost one has taken so far.
+    static inline int callDepth_ = 0;
+    static inline uint32_t looksTaken_ = 0;
 };

@@ -179,6 +179,36 @@ TEST_F(ScriptTest, GlobalsWithAStrictMetatableDoNotBringTheGameDown) {
     EXPECT_EQ(top(), before);
 }
 
+// Every way the game runs script code is bounded by its count of instructions: a script
+// that never returns fails like one that raised an error, with the stack as it was, and
+// the state takes the next call as usual.
+TEST_F(ScriptTest, EveryWayIntoTheScriptsStopsAScriptThatNeverReturns) {
+    run(kRecorder);
+    run("function forever() while true do end end");
+    const int before = top();
+    float out = 3.0f;
+    EXPECT_FALSE(CScriptSystem::Call("forever", nullptr, 0));
+    EXPECT_FALSE(CScriptSystem::CallGetNumber("forever", &out));
+    EXPECT_FALSE(CScriptSystem::RunBuffer("while true do end"));
+    EXPECT_EQ(out, 3.0f);
+    EXPECT_EQ(top(), before);
+    ASSERT_EQ(reports().size(), 3u);
+    EXPECT_EQ(reports()[0].operation, "CScriptSystem::Call");
+    EXPECT_EQ(reports()[0].detail1, "forever");
+    EXPECT_NE(reports()[0].detail2.find("stopped after"), std::string::npos);
+    EXPECT_EQ(reports()[1].operation, "CScriptSystem::CallGetNumber");
+    EXPECT_EQ(reports()[1].detail1, "forever");
+    EXPECT_NE(reports()[1].detail2.find("stopped after"), std::string::npos);
+    // A script run is named by its chunk, in the message that says where it stood.
+    EXPECT_EQ(reports()[2].operation, "CScriptSystem::RunBuffer");
+    EXPECT_NE(reports()[2].detail1.find("while true do end"), std::string::npos) << reports()[2].detail1;
+    EXPECT_NE(reports()[0].detail2.find(":1: stopped after"), std::string::npos) << "where it stood";
+    EXPECT_NE(reports()[2].detail1.find("stopped after"), std::string::npos);
+    EXPECT_EQ(lua_gethook(CScriptSystem::State()), nullptr) << "no count runs between calls";
+    EXPECT_TRUE(CScriptSystem::CallStr("record", "after"));
+    EXPECT_EQ(global("seen"), "string:after");
+}
+
 TEST_F(ScriptTest, CallGetNumberReadsOneNumericResult) {
     run("function num() return 4 end\nfunction text() return '2.5' end\nfunction word() return 'soon' end\n"
         "function none() end\nfunction tab() return {} end\nfunction two() return 7, 8 end\n"
