@@ -82,16 +82,21 @@ TEST_P(DragSnapTest, DraggingEveryPieceHomeWinsTheGame) {
 
 TEST_P(DragSnapTest, APieceSnapsUpToTheSquaredDistanceLimit) {
     const int32_t limit = GetParam().snapLimit;
-    // Whole-pixel offsets at the limit and just past it.
+    // Whole-pixel offsets exactly at the limit and one or two past it (squared distances
+    // 200 and 202, 800 and 801), and further off; none leaves the board, whose edge would
+    // hold the piece closer than it was dropped.
     struct Row {
         int32_t dx, dy;
         bool snaps;
-    } rows200[] = {{10, 10, true}, {-14, 2, true}, {11, 9, false}, {0, 15, false}},
-      rows800[] = {{20, 20, true}, {-28, 4, true}, {24, 15, false}, {0, 29, false}};
+    } rows200[] = {{10, 10, true}, {14, -2, true}, {11, 9, false}, {9, -11, false}, {0, 15, false}},
+      rows800[] = {{20, 20, true}, {28, -4, true}, {24, 15, false}, {15, -24, false}, {0, 29, false}};
     const Row* rows = limit == 200 ? rows200 : rows800;
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < 5; ++k) {
         const Row& r = rows[k];
         SCOPED_TRACE(testing::Message() << r.dx << ", " << r.dy);
+        // A snap of piece 0 solves the board: every row has a fresh game of its own.
+        g.reset(GetParam().make());
+        begin(*g);
         const POINT t = g->layout.targets[0];
         const int last = g->pieces.count() - 1;
         // Piece 0 alone at a free spot first, so nothing lies over it.
@@ -100,12 +105,8 @@ TEST_P(DragSnapTest, APieceSnapsUpToTheSquaredDistanceLimit) {
         g->pieces[0]->y = 390;
         dragPiece(0, t.x + r.dx, t.y + r.dy);
         EXPECT_EQ(g->pieces[0]->locked != 0, r.snaps);
-        if (r.snaps) {
-            EXPECT_EQ(g->pieces[0]->x, t.x);
-            EXPECT_EQ(g->pieces[0]->y, t.y);
-            break;  // the game is solved now
-        }
-        EXPECT_EQ(g->pieces[0]->x, t.x + r.dx) << "left loose where it was dropped";
+        EXPECT_EQ(g->pieces[0]->x, r.snaps ? t.x : t.x + r.dx) << "snapped home, or left loose where it was dropped";
+        EXPECT_EQ(g->pieces[0]->y, r.snaps ? t.y : t.y + r.dy);
     }
 }
 
