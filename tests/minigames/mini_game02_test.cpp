@@ -176,12 +176,29 @@ TEST_F(MiniGame02Test, TheRestartBringsBackTheDealAndLeavesTheFrame) {
     EXPECT_EQ(g.frameIndex, 1);
 }
 
-TEST_F(MiniGame02Test, EveryDealIsUnsolved) {
-    for (uint32_t seed = 0; seed < 200; ++seed) {
+// Each deal starts from the solved board, whatever the board held, and turns the nine
+// blocks once each in order, clockwise when its draw is above 0.5: nine draws of the shared
+// sequence and no more. (No pass of nine such turns leaves the board solved, so no deal
+// needs a second pass.) The dealt numbers are what the restart brings back.
+TEST_F(MiniGame02Test, EveryDealIsOnePassOfTurnsOverTheSolvedBoard) {
+    for (uint32_t seed : {0u, 1u, 5u, 77u, 31337u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(seed);
+        setRandomSeed(seed);
+        nl::MiniGame02 expected;
+        for (int i = 0; i < 16; ++i) expected.tiles[i].value = i + 1;
+        for (int block : {0, 1, 2, 4, 5, 6, 8, 9, 10}) expected.rotateBlock(block, randomFloat() > 0.5f);
+        const uint32_t seedAfterTheDeal = randomSeed();
+
         g.finish();
+        g.frameIndex = 5;
+        g.rotateBlock(5, true);  // the last board, played on
         setRandomSeed(seed);
         g.start();
-        EXPECT_FALSE(g.isSolved()) << seed;
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_EQ(g.tiles[i].value, expected.tiles[i].value) << i;
+            EXPECT_EQ(g.tiles[i].dealtValue, g.tiles[i].value) << i;
+        }
+        EXPECT_EQ(randomSeed(), seedAfterTheDeal) << "nine draws";
         EXPECT_EQ(g.frameIndex, 0);
     }
 }
