@@ -91,11 +91,18 @@ void MiniGame06::start() {
     showDescription();
 }
 
-bool MiniGame06::brushCovers(float dx, float dy) {
+Vec2 MiniGame06::brushLocal(float dx, float dy) {
     const float c = std::cos(kBrushAngle), s = std::sin(kBrushAngle);
-    const float lx = dx * c + dy * s;
-    const float ly = -dx * s + dy * c;
-    return lx >= -kBrushHalfWidth && lx <= kBrushHalfWidth && ly >= -kBrushHalfHeight && ly <= kBrushHalfHeight;
+    return Vec2{dx * c + dy * s, -dx * s + dy * c};
+}
+
+bool MiniGame06::brushRectangleHolds(Vec2 local) {
+    return local.x >= -kBrushHalfWidth && local.x <= kBrushHalfWidth && local.y >= -kBrushHalfHeight &&
+           local.y <= kBrushHalfHeight;
+}
+
+bool MiniGame06::brushCovers(float dx, float dy) {
+    return brushRectangleHolds(brushLocal(dx, dy));
 }
 
 void MiniGame06::brush() {

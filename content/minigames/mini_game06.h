@@ -36,8 +36,13 @@ public:
 
     // One wipe at the brush's position.
     void brush();
-    // True when a point relative to the brush lies on its turned rectangle, edges included.
+    // True when a point relative to the brush lies on its turned rectangle: the point in the
+    // brush's own frame, then the rectangle there.
     static bool brushCovers(float dx, float dy);
+    // A point relative to the brush in the brush's own frame, along its long and short sides.
+    static Vec2 brushLocal(float dx, float dy);
+    // The 46 x 32 rectangle in that frame, its edges included.
+    static bool brushRectangleHolds(Vec2 local);
     // The dirt left on the 29 nodes that count.
     int targetDirt() const;
     bool isSolved() const { return targetDirt() < kSolvedBelow; }

@@ -1,7 +1,9 @@
 // The wipe: two target areas wiped with the button held win, the dirt's steps per moving
 // frame, the solve threshold waiting for the release, a missing atlas, and the surface
 // drawn from user memory with per-vertex alpha through the real device.
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "content/minigames/game_cursor_flag.h"
 #include "content/minigames/mini_game06.h"
@@ -100,6 +102,21 @@ TEST_F(MiniGame06Test, TheBrushRectangleIsTurnedAndIncludesItsEdges) {
         SCOPED_TRACE(testing::Message() << r.lx << ", " << r.ly);
         const auto [dx, dy] = screen(r.lx, r.ly);
         EXPECT_EQ(G::brushCovers(dx, dy), r.covered);
+        // The screen point turns back into the brush's frame.
+        const Vec2 local = G::brushLocal(dx, dy);
+        EXPECT_NEAR(local.x, r.lx, 1e-4f);
+        EXPECT_NEAR(local.y, r.ly, 1e-4f);
+    }
+    // In its own frame the rectangle holds its edges exactly, and nothing a float beyond.
+    const float w = G::kBrushHalfWidth, h = G::kBrushHalfHeight;
+    ASSERT_EQ(w, 23.0f);
+    ASSERT_EQ(h, 16.0f);
+    for (const Vec2 corner : {Vec2{w, h}, Vec2{-w, -h}, Vec2{w, -h}, Vec2{-w, h}}) {
+        SCOPED_TRACE(testing::Message() << corner.x << ", " << corner.y);
+        EXPECT_TRUE(G::brushRectangleHolds(corner));
+        const float out = std::numeric_limits<float>::infinity();
+        EXPECT_FALSE(G::brushRectangleHolds(Vec2{std::nextafter(corner.x, std::copysign(out, corner.x)), corner.y}));
+        EXPECT_FALSE(G::brushRectangleHolds(Vec2{corner.x, std::nextafter(corner.y, std::copysign(out, corner.y))}));
     }
     // The long side rises to the right: a point 12 right and 17 up is on the brush,
     // 12 right and 17 down is not.
