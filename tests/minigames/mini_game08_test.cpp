@@ -1,6 +1,9 @@
 // Memory cards: a seeded deal won by clicking the pairs, the preview's timeline, a third
 // card that only sounds, the flip's width and the deal's slots.
+#include <algorithm>
+#include <iterator>
 #include <set>
+#include <vector>
 
 #include "content/minigames/mini_game08.h"
 #include "engine/core/random.h"
@@ -109,21 +112,42 @@ TEST_F(MiniGame08Test, AThirdCardOnlySoundsAndAMismatchTurnsBack) {
     EXPECT_EQ(events().size(), 4u);
 }
 
+// The card drawn through the real device at each step of a turn face up: the side it shows
+// (its picture or its back, told apart by their colours) and how wide it is drawn.
 TEST_F(MiniGame08Test, AFlipNarrowsTheCardToNothingAndBack) {
     begin(g);
-    MemoryCard& c = *g.cards[3];
+    MemoryCard& c = *g.cards[3];  // picture frame 2
+    const uint32_t faceColour = 0x40C040u, backColour = 0xE04040u;
+    // The drawn colour at the card's centre, and the drawn width along its middle row.
+    auto drawn = [&](uint32_t* colour, int* width) {
+        zephra::video::IDevice* device = gl.device();
+        device->clear(3, 0xFF000000, 1.0f, 0);
+        device->beginScene();
+        c.draw();
+        device->endScene();
+        gl.readBack();
+        *colour = gl.pixel(c.homeX, c.homeY) & 0xFFFFFFu;
+        *width = 0;
+        for (int x = c.homeX - 40; x <= c.homeX + 40; ++x)
+            if ((gl.pixel(x, c.homeY) & 0xFFFFFFu) != 0) ++*width;
+    };
     c.setFaceUp(true);
     struct Step {
         float dt, scale;
         bool showsFace;
-    } steps[] = {{0.05f, 0.6667f, false}, {0.1f, 0.0f, true}, {0.1f, 0.6667f, true}, {0.1f, 1.0f, true}};
+    } steps[] = {{0.05f, 0.6667f, false}, {0.08f, 0.1333f, false}, {0.019f, 0.0067f, false},
+                 {0.021f, 0.1333f, true}, {0.08f, 0.6667f, true},  {0.1f, 1.0f, true}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.dt);
         c.update(0, 0, s.dt);
         EXPECT_NEAR(c.face.scaleX, s.scale, 1e-3f);
         EXPECT_NEAR(c.back.scaleX, s.scale, 1e-3f);
         EXPECT_EQ(c.face.scaleY, 1.0f);
-        EXPECT_EQ((c.flipTimer > MemoryCard::kHalfFlip ? !c.faceUp : c.faceUp) != 0, s.showsFace);
+        uint32_t colour = 0;
+        int width = 0;
+        drawn(&colour, &width);
+        EXPECT_NEAR(width, 60.0f * s.scale, 2.0f);
+        if (width > 2) EXPECT_EQ(colour, s.showsFace ? faceColour : backColour);
     }
 }
 
@@ -143,20 +167,42 @@ TEST_F(MiniGame08Test, AGameClosedMidFlipStartsAgainWithFullCards) {
     }
 }
 
+// Each card in turn takes the first free slot of five draws, else the lowest free slot; so
+// every slot is filled once. The seeds' draws, replayed here, send late cards to the
+// lowest free slot many times over.
 TEST_F(MiniGame08Test, EveryDealFillsEachSlotOnce) {
     g.load();
+    int fallbacks = 0;
     for (uint32_t seed : {0u, 1u, 42u, 31337u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(seed);
         setRandomSeed(seed);
+        bool taken[32] = {};
+        std::vector<int> slots;
+        for (int card = 0; card < 32; ++card) {
+            int slot = -1;
+            for (int draw = 0; draw < 5 && slot < 0; ++draw) {
+                const int s = randomInt(32);
+                if (!taken[s]) slot = s;
+            }
+            if (slot < 0) {
+                ++fallbacks;
+                slot = static_cast<int>(std::find(std::begin(taken), std::end(taken), false) - std::begin(taken));
+            }
+            taken[slot] = true;
+            slots.push_back(slot);
+        }
+        setRandomSeed(seed);
         g.deal();
         std::set<std::pair<int, int>> homes;
-        for (const auto& c : g.cards) {
-            EXPECT_EQ((c->homeX - 64) % 73, 0);
-            EXPECT_EQ((c->homeY - 94) % 95, 0);
-            homes.insert({c->homeX, c->homeY});
+        for (int card = 0; card < 32; ++card) {
+            const MemoryCard& c = *g.cards[card];
+            EXPECT_EQ(c.homeX, (slots[card] % 8) * 73 + 64) << card;
+            EXPECT_EQ(c.homeY, (slots[card] / 8) * 95 + 94) << card;
+            homes.insert({c.homeX, c.homeY});
         }
         EXPECT_EQ(homes.size(), 32u);
     }
+    EXPECT_GT(fallbacks, 10);
 }
 
 }  // namespace
