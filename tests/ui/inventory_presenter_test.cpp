@@ -430,15 +430,35 @@ TEST_F(PanelTest, APieceWeavesIntoItsHolderLeavingSparksThatFade) {
     frames(1.0f);
     model->dreamPieces = 1;
     panel->addDreamPiece("apple");
+    panel->addDreamPiece("apple");  // a second piece waves an eighth of a turn later
     frame(0.0f);  // the holder is filled by the synchronisation
     DreamPieceHolder& holder = panel->dreamHolders[0];
     ASSERT_TRUE(holder.filled);
-    frames(0.625f);
-    ASSERT_EQ(holder.flights.count(), 1);
+    ASSERT_EQ(holder.flights.count(), 2);
+    // From the slot (512, 722) straight towards the holder (925, 707) over 1.25 s, with a
+    // wave of two turns across the path, 35 pixels high at the start and shrinking to
+    // nothing: with s the share of the flight left, y adds sin(phase + 4 pi s) x 35 s.
+    // Steps of 1/51.2 s land on whole shares: s = 7/8, where the first wave is at its
+    // lowest, then s = 5/8, at its highest.
+    const float step = 0.01953125f;
+    struct Sample {
+        float seconds;
+        int32_t x, firstY, secondY;
+    } samples[] = {{0.15625f, 563, 689, 698}, {0.3125f, 666, 738, 731}};
+    for (const Sample& s : samples) {
+        SCOPED_TRACE(s.seconds);
+        frames(s.seconds, step);
+        EXPECT_EQ(holder.flights[0].view->x(), s.x);
+        EXPECT_EQ(holder.flights[0].view->y(), s.firstY);
+        EXPECT_EQ(holder.flights[1].view->x(), s.x);
+        EXPECT_EQ(holder.flights[1].view->y(), s.secondY);
+    }
+    frames(0.15625f, step);
     const DreamPieceFlight& f = holder.flights[0];
-    EXPECT_NEAR(f.scale, 0.5f, 0.02f);
-    // Half-way between the slot (512, 722) and the holder (925, 707), with the wave added.
-    EXPECT_NEAR(f.view->x(), (512 + 925) / 2, 8);
+    EXPECT_FLOAT_EQ(f.scale, 0.5f);
+    // Half-way, where the wave crosses the path.
+    EXPECT_EQ(f.view->x(), (512 + 925) / 2);
+    EXPECT_EQ(f.view->y(), (722 + 707) / 2);
     EXPECT_GT(holder.sparks.count(), 20);
     frames(0.7f);
     EXPECT_EQ(holder.flights.count(), 0);
