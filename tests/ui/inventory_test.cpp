@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "game/app/game_globals.h"
 #include "game/ui/inventory.h"
+#include "game/ui/inventory_item_view.h"
+#include "game/ui/inventory_presenter.h"
 #include "tests/fixtures/registered_files.h"
 
 namespace {
@@ -253,15 +256,40 @@ TEST(InventoryModel, TwentyFifthItemIsRefusedAndLeavesDirtyAlone) {
     EXPECT_EQ(m.model.slots[23].item, 3);
 }
 
+// Only a slot added or removed marks the model changed. Counts and needed changed in place,
+// through the slot it hands out, leave it alone, also while the panel follows them every
+// frame: the panel shows the new numbers and never changes the model. (The script
+// functions that make such changes mark the profile changed themselves.)
 TEST(InventoryModel, CountChangesInPlaceLeaveDirtyAlone) {
     SlotModel m({0, 1});
-    InventorySlot* slot = m.model.findSlot("b");
-    ASSERT_NE(slot, nullptr);
-    slot->count += 1;
-    slot->needed = 2;
-    EXPECT_FALSE(m.model.dirty);
-    EXPECT_EQ(m.model.slots[1].count, 2);
-    EXPECT_EQ(m.model.slots[1].needed, 2);
+    GameGlobals::inventory = &m.model;
+    auto* panel = new nl::InventoryPresenter;
+    panel->update(0.0f);
+    struct Change {
+        const char* what;
+        int32_t count, needed;
+    };
+    const Change changes[] = {
+        {"one more held", 2, 0}, {"wanted as well", 2, 3}, {"none held, still wanted", 0, 3}, {"neither", 0, 0},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        InventorySlot* slot = m.model.findSlot("b");
+        ASSERT_NE(slot, nullptr);
+        slot->count = c.count;
+        slot->needed = c.needed;
+        panel->update(0.02f);
+        const InventoryItemView* view = panel->findSlotView(1);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->count, c.count) << "the panel follows the model";
+        EXPECT_EQ(view->total, c.count + c.needed);
+        EXPECT_FALSE(m.model.dirty);
+        EXPECT_EQ(m.model.usedCount(), 2u) << "a slot emptied in place stays";
+    }
+    ASSERT_TRUE(m.model.removeSlot("a"));
+    EXPECT_TRUE(m.model.dirty) << "a slot removed marks it";
+    panel->release();
+    GameGlobals::inventory = nullptr;
 }
 
 TEST(InventoryModel, ClearKeepsDreamPiecesAndHintAndResetDropsThem) {
