@@ -1,7 +1,8 @@
 #pragma once
 // The game started on a small data folder with scene00 current and two real locations in
 // it, "room" (every kind of object, from the location fixture) and "hall" (empty), the
-// item table "items", a sound "a.wav" and an actor "guide", all served from memory. Scripts
+// item table "items" (cup, key, coin, item0 .. item23, then 7), a sound "a.wav" and an actor
+// "guide", all served from memory. Scripts
 // run in the game's own state through the frame driver, whose recorder logs every event.
 #include <gtest/gtest.h>
 
@@ -68,6 +69,8 @@ protected:
         files->add("hall.lua", "hall_loaded = true\n");
         std::string items = "cup;Cup;Cups;0;0\r\nkey;Key;Keys;1;1\r\ncoin;Coin;Coins;2;2\r\n";
         for (int i = 0; i < 24; ++i) items += "item" + std::to_string(i) + ";Item;Items;0;0\r\n";
+        // An item keyed by a number, which the scripts may pass as one.
+        items += "7;Seven;Sevens;0;0\r\n";
         files->add("items.csv", items);
         fixtures::WaveSpec wave;
         files->add("a.wav", fixtures::waveFile(wave, fixtures::sineTonePcm(22050, 16, 1, 440.0, 0.5, 0.5)));

@@ -92,11 +92,25 @@ TEST_F(ScriptFunctionsTest, CountAndNeededChangesMarkTheModelChanged) {
     }
 }
 
+// One call is one dream piece, however many values it has; every text or number among them
+// names an item that flies into the next holder, first value first. A table is skipped,
+// and an item the inventory lacks has nothing to fly.
 TEST_F(ScriptFunctionsTest, DreamPiecesCountOnceAndFlyEveryTextValue) {
     startScene();
-    run("InventoryAddDreamPeace('a', {}, 5)");
+    run("InventoryAddItem('cup') InventoryAddItem('7')");
+    panel()->update(0.0f);
+    inventory()->dirty = false;
+    run("InventoryAddDreamPeace('cup', {}, 7, 'anvil')");
     EXPECT_EQ(inventory()->dreamPieces, 1u);
     EXPECT_TRUE(inventory()->dirty);
+    const DreamPieceHolder& holder = panel()->dreamHolders[0];
+    ASSERT_EQ(holder.flights.count(), 2);
+    EXPECT_EQ(holder.flights[0].view->item, static_cast<int32_t>(inventory()->findItem("cup")));
+    EXPECT_EQ(holder.flights[1].view->item, static_cast<int32_t>(inventory()->findItem("7")));
+    EXPECT_EQ(panel()->dreamHolders[1].flights.count(), 0);
+    run("InventoryAddDreamPeace('cup')");
+    EXPECT_EQ(inventory()->dreamPieces, 2u);
+    EXPECT_EQ(panel()->dreamHolders[1].flights.count(), 1) << "the next piece flies to the next holder";
 }
 
 struct FindCase {
