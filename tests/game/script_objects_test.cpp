@@ -403,15 +403,36 @@ TEST_F(ScriptFunctionsTest, ActorsArePlacedTurnedAndAnimated) {
     EXPECT_EQ(reports().back(), "CScriptSystem::LuaActorSetPosition|maya|scene00");
 }
 
+// The dream catcher shows and plays its coming clip once from its beginning, without a
+// cross-fade, also when it has come before.
 TEST_F(ScriptFunctionsTest, TheDreamCatcherComes) {
+    const std::string clip = meshtool::buildMea(meshtool::armBendClip(11, 10.0f, 1.0f));
+    files->add("dream_catsher_small_come.mea", clip);
+    files->add("dream_catsher_small_idle.mea", clip);
+    fixtures::ActorFileSpec spec;
+    spec.meshInstance = "arm.msi";
+    spec.clips = {{"dream_catsher_small_idle.mea", {}, {}}, {"dream_catsher_small_come.mea", {}, {}}};
+    files->add("catcher.act", fixtures::actorFileBytes(spec));
     startScene();
     // The scene owns its dream catcher (an actor of its own, not one of its actors).
-    CActor* catcher = CActor::loadFromFile("guide.act", "catcher", nullptr);
+    CActor* catcher = CActor::loadFromFile("catcher.act", "catcher", nullptr);
     ASSERT_NE(catcher, nullptr);
+    delete scene->dreamCatcher;
     scene->dreamCatcher = catcher;
-    catcher->visible = 0;
-    run("ShowDreamCatcher()");
-    EXPECT_EQ(catcher->visible, 1);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        catcher->visible = 0;
+        ASSERT_TRUE(catcher->playAnimation("dream_catsher_small_idle.mea", true, false));
+        catcher->update(0.3f);
+        run("ShowDreamCatcher()");
+        EXPECT_EQ(catcher->visible, 1);
+        EXPECT_STREQ(catcher->currentAnimationName(), "dream_catsher_small_come.mea");
+        ASSERT_NE(catcher->player(), nullptr);
+        EXPECT_EQ(catcher->player()->time(), 0.0f) << "from its beginning";
+        EXPECT_FALSE(catcher->player()->looping());
+        EXPECT_EQ(catcher->player()->blendDuration(), 0.0f) << "no cross-fade";
+        catcher->update(0.5f);
+    }
 }
 
 // A script that answers a view's event by leaving the scene takes what followed with it.
