@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/gui/image_ctrl.h"
+#include "game/world/location.h"
 #include "tests/ui/panel_fixture.h"
 
 using paneltest::PanelTest;
@@ -146,39 +147,58 @@ TEST_F(PanelTest, ARemovedItemShrinksAwayAndIsDroppedFromTheCursorAtOnce) {
     EXPECT_NE(panel->findSlotView(1), nullptr);
 }
 
+// Clicks as the game's frame takes them: the panel first, then the location under it, whose
+// click step turns a left press into a script event and drops the held item. A real click's
+// press and release come in frames of their own, and every click here is tried both so
+// and with both in one frame.
 TEST_F(PanelTest, PickingUpAndPuttingBackFromMouseMessages) {
+    ASSERT_TRUE(CScriptSystem::RunBuffer(
+        "function room_sceneClick(x, y, item) events[#events + 1] = 'sceneClick ' .. tostring(item) end"));
+    nl::Location room("room", nullptr);
+    auto gameFrame = [&] {
+        panel->update(0.02f);
+        room.update(0.02f);
+        mouse::endFrame(0.02f);
+    };
+    auto click = [&](int32_t x, int32_t y, bool oneFrame) {
+        pointAt(x, y);
+        message(WM_LBUTTONDOWN);
+        if (!oneFrame) gameFrame();
+        message(WM_LBUTTONUP);
+        gameFrame();
+    };
     give("apple");
     frames(1.0f);
     InventoryItemView* apple = panel->findSlotView(0);
     ASSERT_NE(apple, nullptr);
     ASSERT_EQ(apple->x(), 512);
 
-    GameGlobals::misclickCounter = 5;
-    clickAt(512, kRowY);
-    panel->update(0.02f);
-    EXPECT_EQ(cursor->heldItem, apple);
-    EXPECT_EQ(GameGlobals::misclickCounter, 0);
-    EXPECT_FALSE(mouse::hasEvent(kMouseLeftUp)) << "the release was used by the panel";
-    mouse::endFrame(0.02f);
+    for (bool oneFrame : {false, true}) {
+        SCOPED_TRACE(oneFrame ? "press and release in one frame" : "a frame each");
+        cursor->heldItem = nullptr;
+        GameGlobals::misclickCounter = 5;
+        ASSERT_TRUE(CScriptSystem::RunBuffer("events = {}"));
+        click(512, kRowY, oneFrame);
+        EXPECT_EQ(cursor->heldItem, apple);
+        EXPECT_EQ(GameGlobals::misclickCounter, 0);
+        click(512, kRowY, oneFrame);
+        EXPECT_EQ(cursor->heldItem, nullptr) << "the second click puts it back";
+        EXPECT_TRUE(events().empty()) << "no click on the icon reaches the location";
 
-    clickAt(512, kRowY);
-    frame();
-    EXPECT_EQ(cursor->heldItem, nullptr) << "the second click puts it back";
+        click(512, kRowY, oneFrame);
+        ASSERT_EQ(cursor->heldItem, apple);
+        pointAt(300, 300);
+        message(WM_RBUTTONUP);
+        panel->update(0.02f);
+        EXPECT_EQ(cursor->heldItem, nullptr) << "a right click anywhere drops it";
+        EXPECT_FALSE(mouse::hasEvent(kMouseRightUp));
+        mouse::endFrame(0.02f);
 
-    clickAt(512, kRowY);
-    frame();
-    ASSERT_EQ(cursor->heldItem, apple);
-    pointAt(300, 300);
-    message(WM_RBUTTONUP);
-    panel->update(0.02f);
-    EXPECT_EQ(cursor->heldItem, nullptr) << "a right click anywhere drops it";
-    EXPECT_FALSE(mouse::hasEvent(kMouseRightUp));
-    mouse::endFrame(0.02f);
-
-    clickAt(300, 300);
-    panel->update(0.02f);
-    EXPECT_TRUE(mouse::hasEvent(kMouseLeftUp)) << "a release outside the panel is left to the location";
-    mouse::endFrame(0.02f);
+        click(512, kRowY, oneFrame);
+        click(300, 300, oneFrame);
+        EXPECT_EQ(events(), std::vector<std::string>{"sceneClick apple"}) << "a click off the panel is the location's";
+        EXPECT_EQ(cursor->heldItem, nullptr);
+    }
 }
 
 TEST_F(PanelTest, AnItemThatIsOnlyWantedCannotBePicked) {
