@@ -154,7 +154,9 @@ TEST_F(ScriptFunctionsTest, HiddenObjectFindTakesForTheModelAndFliesTheIcon) {
         run(std::string("HiddenObjectFind('") + c.object + "')");
         EXPECT_EQ(slotOf(item.c_str()), c.slotAfter);
         EXPECT_EQ(view && view->isFlying(), c.flies);
-        if (c.stateAfter == HiddenObject::kIdle) EXPECT_EQ(game->events(), std::vector<std::string>{}) << "no find told";
+        if (c.stateAfter == HiddenObject::kIdle) {
+            EXPECT_EQ(game->events(), std::vector<std::string>{}) << "no find told";
+        }
         restart();
     }
 }

@@ -147,7 +147,9 @@ TEST_F(MiniGame08Test, AFlipNarrowsTheCardToNothingAndBack) {
         int width = 0;
         drawn(&colour, &width);
         EXPECT_NEAR(width, 60.0f * s.scale, 2.0f);
-        if (width > 2) EXPECT_EQ(colour, s.showsFace ? faceColour : backColour);
+        if (width > 2) {
+            EXPECT_EQ(colour, s.showsFace ? faceColour : backColour);
+        }
     }
 }
 
