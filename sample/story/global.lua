@@ -13,9 +13,19 @@ function QuietEvents(prefixes)
   end
 end
 
+-- The scenes and cut-scenes a profile may have been saved in.
+StoryScenes = { scene00 = true, scene01 = true, cutscene02 = true, scene02 = true, cutscene03 = true, scene03 = true,
+  cutscene04 = true, scene04 = true, cutscene05 = true, scene05 = true, scene06 = true, cutscene06 = true }
+
 -- A profile's game starts here: its scene at its location; a new profile's at the first scene.
+-- A profile saved in a scene this story does not have (another version's) starts over, and
+-- the log says why.
 function StartGame(scene, location)
   if scene == nil or scene == "" then scene = "scene00" end
+  if not StoryScenes[scene] then
+    Log("StartGame: no scene " .. scene .. " in the story, the game starts over at scene00")
+    scene, location = "scene00", nil
+  end
   if location == "" then location = nil end
   StartScene(scene, location)
 end
@@ -35,4 +45,11 @@ function HintAtWantedObject()
     end
   end
   return false
+end
+
+-- A cue played anew: a streamed sound plays one copy at a time, so one still sounding is
+-- stopped first.
+function PlayCue(file, volume)
+  SoundStop(file)
+  SoundPlay(file, volume or 1.0)
 end

@@ -5,7 +5,7 @@ function loc12_start()
   -- The view ran its rain ahead when it was loaded; steps of a whole second here would drop
   -- the next drops all at once, in one sheet.
   ParticleEmmiterStart("loc12_rain.emt", true)
-  scene04_sound("scene04_rain.ogg", 0.5)
+  PlayCue("scene04_rain.ogg", 0.5)
   ActiveObjectActivate("chest_12", true)
   if InventoryItemCountIn("umbrella") < 1 and InventoryGetTasksCount() == 0 then
     scene04_want("umbrella")

@@ -35,10 +35,29 @@ function scene01_start(where)
   StartLocation(where or "loc01")
 end
 
--- The hint points at the first asked-for object still lying in the open view.
+-- What a carried thing opens, by view: with nothing left to find there, the hint leads from
+-- the thing's icon in the panel to the place it opens.
+scene01_uses = { loc01 = { "key", "gate" }, loc03 = { "shell", "tunnel" } }
+
+function scene01_hintUse(view)
+  local use = scene01_uses[view]
+  if not use or InventoryItemCountIn(use[1]) < 1 then return end
+  local x, y = InventoryGetItemPosition(use[1])
+  local tx, ty = ActiveObjectGetPosition(use[2])
+  if not (x and tx) then return end
+  HintTimerReset()
+  HintShow(x, y, tx, ty)
+end
+
+-- The hint points at the first asked-for object still lying in the open view, else at the
+-- way a carried thing opens.
 function scene01_hint()
   local view = GetCurrentLocation()
-  if not view or not HiddenObjectsIsActiveOnLocation(view) then return end
+  if not view then return end
+  if not HiddenObjectsIsActiveOnLocation(view) then
+    scene01_hintUse(view)
+    return
+  end
   for i = 0, InventoryGetTasksCount() - 1 do
     local item = InventoryGetTaskByIndex(i)
     for k = 0, HiddenObjectsByAliasCount(item) - 1 do
@@ -53,3 +72,7 @@ function scene01_hint()
   end
 end
 onHelpClick = scene01_hint
+
+-- The puzzles' cues: the sundial's shadow turning, the tile frame moving and a block turning.
+function scene01_minigame01SoundEvent() PlayCue("scene01_turn.ogg") end
+function scene01_minigame02SoundEvent(moved) PlayCue(moved and "scene01_frame.ogg" or "scene01_tiles.ogg") end

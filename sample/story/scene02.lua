@@ -54,17 +54,13 @@ function scene02_firstVisit(quest)
   return true
 end
 
--- A sound file plays one instance at a time: a cue or the music asked for again while it
--- still sounds starts over.
+-- A sound file plays one instance at a time: the music asked for again while it still
+-- sounds starts over.
 function scene02_music()
   MusicStop("scene02_music.ogg")
   MusicPlay("scene02_music.ogg", 0.6, true)
 end
 
-function scene02_cue(file)
-  SoundStop(file)
-  SoundPlay(file)
-end
 
 function scene02_leave(nextScene)
   MusicStop("scene02_music.ogg")
@@ -102,6 +98,6 @@ function onHelpClick()
 end
 
 -- The mini-games' cues.
-function scene02_minigame03SoundEvent() scene02_cue("scene02_snap.ogg") end
-function scene02_minigame04SoundEvent() scene02_cue("scene02_hit.ogg") end
-function scene02_minigame15SoundEvent() scene02_cue("scene02_slide.ogg") end
+function scene02_minigame03SoundEvent() PlayCue("scene02_snap.ogg") end
+function scene02_minigame04SoundEvent() PlayCue("scene02_hit.ogg") end
+function scene02_minigame15SoundEvent() PlayCue("scene02_slide.ogg") end

@@ -51,19 +51,12 @@ function scene04_missed()
   IncrementPinaltie()
 end
 
--- A sound played anew: a streamed sound has one instance, so one still sounding is stopped
--- first.
-function scene04_sound(file, volume)
-  SoundStop(file)
-  SoundPlay(file, volume or 1.0)
-end
-
 -- The mini-games' sounds.
-function scene04_minigame07SoundEvent() scene04_sound("scene04_snap.ogg") end
-function scene04_minigame08SoundEventRotate() scene04_sound("scene04_card.ogg") end
-function scene04_minigame08SoundEventHide() scene04_sound("scene04_pair.ogg") end
-function scene04_minigame09SoundEventSelect() scene04_sound("scene04_card.ogg") end
-function scene04_minigame09SoundEventMove() scene04_sound("scene04_snap.ogg") end
+function scene04_minigame07SoundEvent() PlayCue("scene04_snap.ogg") end
+function scene04_minigame08SoundEventRotate() PlayCue("scene04_card.ogg") end
+function scene04_minigame08SoundEventHide() PlayCue("scene04_pair.ogg") end
+function scene04_minigame09SoundEventSelect() PlayCue("scene04_card.ogg") end
+function scene04_minigame09SoundEventMove() PlayCue("scene04_snap.ogg") end
 
 -- The hint points at a wanted hidden object of the view, if one is still there to find.
 function scene04_hint()

@@ -1,15 +1,22 @@
-// scene01 played from a profile prepared at it: the old town's finds, the cafe table's
-// close-up and its key used on the gate, the desert's feathers (one shown by the hint), the
-// sundial's puzzle and the dream catcher's first piece, the bat cave's talk, its tile puzzle,
-// the ledge's close-up and the shell that opens the tunnel to cutscene02.
+// scene01 played from a profile prepared at it with the room's dream piece: the old town's
+// finds, the cafe table's close-up and its key used on the gate, the desert's feathers (one
+// shown by the hint), the sundial's puzzle with its cues and the dream's second piece in the
+// second holder, the bat cave's talk, its tile puzzle (its help called back, a turn undone by
+// its restart), the ledge's close-up that closes by itself, the hint that leads from the
+// shell's icon to the tunnel, and the shell that opens the tunnel to cutscene02.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "game/app/game_globals.h"
+#include "content/minigames/mini_game02.h"
+#include "engine/gui/image_ctrl.h"
 #include "game/app/player_record.h"
+#include "game/ui/inventory_item_view.h"
+#include "game/ui/inventory_presenter.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
 #include "game/world/hidden_object.h"
@@ -17,6 +24,7 @@
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
 #include "tests/playthrough/play_state.h"
+#include "tests/playthrough/screen_checks.h"
 #include "tests/playthrough/solve_mini_game01.h"
 #include "tests/playthrough/solve_mini_game02.h"
 
@@ -29,9 +37,19 @@ using playthrough::Landed;
 using playthrough::OpenCloseUp;
 using playthrough::Slot;
 using playthrough::Wanted;
+using playthrough::Capture;
+using playthrough::ChangedAround;
+using playthrough::Screen;
+
+// The tile puzzle's help picture, faded in (255) or out (0).
+bool HelpAt(uint32_t alpha) {
+    const nl::MiniGame* game = playthrough::RunningGame();
+    return game && game->helpImage && (game->helpImage->colour >> 24) == alpha;
+}
 
 TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
-    StoryPlayer player(StoryPlayer::partSaveHome("scene01", kDifficultyEasy, "scene01"));
+    // The room gave the first piece of the dream.
+    StoryPlayer player(StoryPlayer::partSaveHome("scene01", kDifficultyEasy, "scene01", 1));
     ASSERT_TRUE(player.continueInto("scene01", "loc01"));
 
     // The old town: the guide's greeting, the asked-for lamp, book and key, the coin for free.
@@ -82,10 +100,22 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
         ASSERT_TRUE(Landed(player));
     }
     EXPECT_EQ(Carried("feather"), 2);
+    nl::InventoryPresenter* panel = GameGlobals::inventoryPresenter;
+    const fixtures::ScreenPoint secondHolder{panel->dreamHolders[1].x, panel->dreamHolders[1].y};
+    EXPECT_TRUE(panel->dreamHolders[0].filled);
+    EXPECT_FALSE(panel->dreamHolders[1].filled);
+    const Screen holderEmpty = Capture(player);
     ASSERT_TRUE(player.clickActiveObject("sundial"));
     EXPECT_TRUE(playthrough::MiniGameTextsDrawn(player));
     ASSERT_TRUE(playthrough::SolveMiniGame01(player.driver()));
-    EXPECT_EQ(GameGlobals::inventory->dreamPieces, 1u);
+    EXPECT_TRUE(playthrough::SoundAskedFor("scene01_turn.ogg")) << "the shadow's cue";
+    // The second piece flies into the second holder, which lights up.
+    EXPECT_EQ(GameGlobals::inventory->dreamPieces, 2u);
+    EXPECT_EQ(panel->dreamHolders[1].flights.count(), 1);
+    EXPECT_EQ(panel->dreamHolders[2].flights.count(), 0);
+    ASSERT_TRUE(player.tickUntil([&] { return panel->dreamHolders[1].flights.count() == 0; }, 3.0f));
+    EXPECT_TRUE(panel->dreamHolders[1].filled);
+    EXPECT_GT(ChangedAround(holderEmpty, Capture(player), secondHolder, 3), 0) << "the second holder's glow";
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.clickActiveObject("cave"));
 
@@ -99,14 +129,64 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
     ASSERT_TRUE(Landed(player));
     EXPECT_EQ(Carried("coin"), 1) << "a second free coin adds nothing";
     ASSERT_TRUE(player.clickActiveObject("stones"));
+    auto* tiles = dynamic_cast<nl::MiniGame02*>(playthrough::RunningGame());
+    ASSERT_NE(tiles, nullptr);
+    // The help put away by its own time, then called back by its button.
     EXPECT_TRUE(playthrough::MiniGameTextsDrawn(player));
+    ASSERT_TRUE(player.tickUntil([] { return HelpAt(0); }, 10.0f));
+    ASSERT_TRUE(playthrough::PressMiniGameButton(player, "btn_help"));
+    EXPECT_GT(tiles->helpTimer, 4.0f);
+    ASSERT_TRUE(player.tickUntil([] { return HelpAt(0xFF); }, 2.0f)) << "the help did not come back";
+    EXPECT_TRUE(player.textsDrawn(GameGlobals::miniGameWindow));
+    ASSERT_TRUE(player.tickUntil([] { return HelpAt(0); }, 10.0f));
+    // A block turned, and the restart puts the board back as it was dealt.
+    ASSERT_TRUE(player.clickControl(tiles->window.get(), "rot_cw"));
+    player.driver().ticks(15);
+    auto asDealt = [&] {
+        for (const auto& tile : tiles->tiles)
+            if (tile.value != tile.dealtValue) return false;
+        return true;
+    };
+    EXPECT_FALSE(asDealt()) << "the turn changed nothing";
+    EXPECT_TRUE(playthrough::SoundAskedFor("scene01_tiles.ogg")) << "the turn's cue";
+    ASSERT_TRUE(playthrough::PressMiniGameButton(player, "btn_restart"));
+    EXPECT_TRUE(asDealt());
     ASSERT_TRUE(playthrough::SolveMiniGame02(player.driver()));
+    EXPECT_TRUE(playthrough::SoundAskedFor("scene01_frame.ogg")) << "the frame's cue";
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.clickActiveObject("ledge"));
     ASSERT_EQ(OpenCloseUp(), "loc03_closeup");
     ASSERT_TRUE(player.clickHiddenObject("shell"));
+    player.driver().ticks(2);
+    const Screen ledgeShown = Capture(player);
+    // Said what the shell is, the ledge closes by itself.
+    const size_t beforeLine = player.driver().eventCount();
     ASSERT_TRUE(player.clickThroughDialog());
-    ASSERT_TRUE(player.closeCloseUp());
+    ASSERT_TRUE(player.tickUntil([] { return OpenCloseUp().empty(); }, 1.0f)) << "the ledge stayed open";
+    const std::vector<std::string> since = player.driver().eventsSince(beforeLine);
+    EXPECT_NE(std::find(since.begin(), since.end(), "loc03_closeUpClose loc03_closeup"), since.end());
+    player.driver().ticks(2);
+    const Screen caveShown = Capture(player);
+    EXPECT_GT(ChangedAround(ledgeShown, caveShown, {512, 384}, 20), 200) << "the ledge's picture is still drawn";
+
+    // Nothing is left to find: the hint leads from the shell's icon to the tunnel.
+    EXPECT_GE(GameGlobals::inventory->hintTimer, 1.0f) << "the shell's hum readies the hint";
+    const InventoryItemView* shell = panel->findSlotView(static_cast<int32_t>(GameGlobals::inventory->findItem("shell")));
+    ASSERT_NE(shell, nullptr);
+    ASSERT_TRUE(player.clickControl(panel, "btn_hint"));
+    HintDisplay* hint = GameGlobals::hintDisplay;
+    ASSERT_TRUE(hint->isRunning());
+    EXPECT_EQ(hint->point.x, shell->icon.sprite.x);
+    EXPECT_EQ(hint->point.y, shell->icon.sprite.y);
+    ASSERT_TRUE(hint->glowShown) << "a hint of two points";
+    const nl::Location* cave = GameGlobals::currentScene->currentView();
+    const PixelRect& tunnel = cave->findActiveObject("tunnel")->rectangle;
+    const fixtures::ScreenPoint tunnelMiddle{(tunnel.left + tunnel.right) / 2, (tunnel.top + tunnel.bottom) / 2};
+    EXPECT_EQ(hint->glow.sprite.x, tunnelMiddle.x);
+    EXPECT_EQ(hint->glow.sprite.y, tunnelMiddle.y);
+    EXPECT_LT(GameGlobals::inventory->hintTimer, 1.0f) << "the hint is used";
+    player.driver().ticks(100);  // grown to its full size
+    EXPECT_GT(ChangedAround(caveShown, Capture(player), tunnelMiddle, 10), 0) << "the glow over the tunnel";
     ASSERT_TRUE(player.useItem("shell", "tunnel"));
     ASSERT_TRUE(player.waitForScene("cutscene02"));
     EXPECT_TRUE(player.waitForLocation("cutscene2"));
