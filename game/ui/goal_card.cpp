@@ -25,7 +25,12 @@ GoalCard::~GoalCard() {
 
 void GoalCard::step(float dt) {
     showTimer -= dt;
-    if (isShown()) gui::setTextColour(text, WhiteWithAlpha(std::sin(showTimer) * 1024.0f));
+    if (!isShown()) return;
+    gui::setTextColour(text, WhiteWithAlpha(std::sin(showTimer) * 1024.0f));
+    // The colour goes into the glyphs' vertices only when the text is laid out: without it
+    // a card kept the alpha of its last layout, shown whole at once or, moved by a newer
+    // card while it faded in, never again.
+    gui::layoutText(text);
 }
 
 float GoalCard::textHeight() const {

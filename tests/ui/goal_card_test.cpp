@@ -14,6 +14,12 @@ float topOf(const GoalCard* card) {
     return card->text->bounds()[1] * 768.0f;
 }
 
+// The alpha the card's glyphs are drawn with, as the last layout left them.
+uint32_t drawnAlpha(const GoalCard* card) {
+    if (card->text->glyphCount() == 0) return 0;
+    return reinterpret_cast<const zephra::video::SpriteVertex*>(card->text->vertexBuffer()->data())[0].colour >> 24;
+}
+
 std::u16string tooltipText(nl::InventoryPresenter* panel) {
     const char16_t* t = gui::getTextText(panel->tooltip.text);
     return t ? std::u16string(t) : std::u16string();
@@ -86,6 +92,23 @@ TEST_F(PanelTest, TheGoalsButtonShowsTheCardsAgainNewestFirst) {
     frame(0.1f);
     EXPECT_TRUE(panel->goalAt(2)->isShown());
     EXPECT_FALSE(panel->goalAt(0)->isShown()) << "the oldest waits its turn";
+}
+
+TEST_F(PanelTest, CardsAreDrawnWithTheirFadeAlsoWhenRestackedAndShownAgain) {
+    ASSERT_TRUE(panel->addGoal("find_key"));
+    frames(0.1f);
+    // A newer card moves the first one down while it fades in.
+    ASSERT_TRUE(panel->addGoal("open_door"));
+    EXPECT_EQ(drawnAlpha(panel->goalAt(1)), 0u) << "sin(pi) at the moment it is added";
+    frames(0.5f);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(drawnAlpha(panel->goalAt(i)), 255u) << i;
+    frames(3.0f);
+    EXPECT_LT(drawnAlpha(panel->goalAt(0)), 40u) << "faded out";
+    panel->onButton("btn_goals");
+    frames(0.1f);
+    EXPECT_GT(drawnAlpha(panel->goalAt(1)), 90u);
+    frames(0.5f);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(drawnAlpha(panel->goalAt(i)), 255u) << i;
 }
 
 TEST_F(PanelTest, AGoalKeyLongerThanAProfileKeepsIsShownAndReportedOnce) {
