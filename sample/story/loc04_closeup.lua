@@ -16,6 +16,14 @@ function loc04_closeup_miniGameFinish(done, game)
   ActiveObjectActivate("mosaic", false)
   HiddenObjectVisible("key", true)
   scene02_goal("scene02_goal_altar", "scene02_goal_key")
+  -- The whole mosaic fills the view: its frame, and the way out, are gone while the key
+  -- rises, and come back after.
+  InterfaceCloseUpShow(false)
+  DelayedCall(1.5, "loc04_closeup_frameBack")
+end
+
+function loc04_closeup_frameBack()
+  if GetCurrentLocation() == "loc04_closeup" then InterfaceCloseUpShow(true) end
 end
 
 function loc04_closeup_hiddenObjectClick(name)

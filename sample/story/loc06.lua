@@ -1,5 +1,7 @@
 -- The display of the loom: the lens lights it; its tokens open the chest.
+-- The display's picture: its lit frame, six after its dark one, once the lens is in.
 function loc06_refresh()
+  if scene02_done("bQuest02_lensUsed") then OverlaySpriteSetFrameIndex("display", 6) end
   ActiveObjectActivate("display", not scene02_done("bQuest02_tokens"))
   ActiveObjectActivate("chest", scene02_done("bQuest02_tokens") and not scene02_done("bQuest02_thread"))
   ActiveObjectActivate("back_loc05", true)
@@ -31,6 +33,7 @@ function loc06_inventoryItemUse(item, name)
   if item == "lens" and name == "display" then
     InventoryRemoveItem("lens")
     QuestSetState("bQuest02_lensUsed", true)
+    OverlaySpriteSetFrameIndex("display", 6)
     scene02_goal("scene02_goal_display", "scene02_goal_tokens")
     OpenCloseUp("loc06_closeup")
   end

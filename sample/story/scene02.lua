@@ -86,12 +86,25 @@ function scene02_hint()
   return false
 end
 
+-- The way on from a view where nothing is left to find, once it is open.
+scene02_ways = { loc05 = "path_loc06" }
+
+function scene02_hintWay()
+  local way = scene02_ways[GetCurrentLocation()]
+  if not way or not scene02_done("bQuest02_lens") then return false end
+  local x, y = ActiveObjectGetPosition(way)
+  if not x then return false end
+  HintWalkShow(x, y)
+  HintTimerReset()
+  return true
+end
+
 -- The hint button is one global for every scene: scene02 answers it while it is current and
 -- hands it on otherwise.
 scene02_otherHelp = scene02_otherHelp or onHelpClick
 function onHelpClick()
   if GetCurrentScene() == "scene02" then
-    scene02_hint()
+    if not scene02_hint() then scene02_hintWay() end
   elseif scene02_otherHelp then
     scene02_otherHelp()
   end
