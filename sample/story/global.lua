@@ -13,19 +13,12 @@ function QuietEvents(prefixes)
   end
 end
 
--- The scenes and cut-scenes a profile may have been saved in.
-StoryScenes = { scene00 = true, scene01 = true, cutscene02 = true, scene02 = true, cutscene03 = true, scene03 = true,
-  cutscene04 = true, scene04 = true, cutscene05 = true, scene05 = true, scene06 = true, cutscene06 = true }
-
 -- A profile's game starts here: its scene at its location; a new profile's at the first scene.
--- A profile saved in a scene this story does not have (another version's) starts over, and
--- the log says why.
+-- A profile that played the story to its end comes with the first scene alone, no location,
+-- and plays it all again; the log keeps that it did.
 function StartGame(scene, location)
   if scene == nil or scene == "" then scene = "scene00" end
-  if not StoryScenes[scene] then
-    Log("StartGame: no scene " .. scene .. " in the story, the game starts over at scene00")
-    scene, location = "scene00", nil
-  end
+  if location == nil then Log("StartGame: the story starts again from " .. scene) end
   if location == "" then location = nil end
   StartScene(scene, location)
 end

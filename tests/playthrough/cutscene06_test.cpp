@@ -2,10 +2,11 @@
 // Victor's avatar where he speaks, its skip-all button neither shown nor taking a click,
 // watched to the end or clicked through line by line; either way the story ends: the game is
 // back at the main menu with no scene, and "nl.sav", read back by the game's own profile
-// code in a new run, holds the profile as finished.
+// code in a new run, holds the profile as finished; played again, it starts at scene00.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/gui/gui_window.h"
 #include "game/app/cgame_app.h"
@@ -36,6 +37,19 @@ void expectTheStoryEnded(StoryPlayer& player) {
     ASSERT_TRUE(player.tickUntil([] { return GameGlobals::menuSystem->titlePage->visible; }, 5.0f));
     player.driver().ticks(5);  // the frame's end writes the changed profile
     EXPECT_TRUE(player.endedCleanly());
+}
+
+// Each free click ends the line it falls on: far fewer frames than watching. The clicks it
+// took.
+int clickToTheEnd(StoryPlayer& player) {
+    const uint32_t generation = GameGlobals::sceneGeneration;
+    int clicks = 0;
+    while (GameGlobals::sceneGeneration == generation && clicks < 30) {
+        player.clickAt(fixtures::ScreenPoint{512, 300}, 5);
+        ++clicks;
+    }
+    EXPECT_NE(GameGlobals::sceneGeneration, generation) << "the clicks ran the cut-scene out";
+    return clicks;
 }
 
 void expectFinishedInTheFile(const std::string& home) {
@@ -89,18 +103,25 @@ TEST(CutScene06Playthrough, ClickedThroughWithoutASkipAllTheStoryFinishes) {
         ASSERT_NE(skipAll, nullptr);
         EXPECT_TRUE(skipAll->isHidden()) << "the end can't be skipped whole";
         EXPECT_FALSE(player.skipCutScene(1.0f)) << "the hidden button takes no click";
-        // Each free click ends the line it falls on: far fewer frames than watching.
-        const uint32_t generation = GameGlobals::sceneGeneration;
-        int clicks = 0;
-        while (GameGlobals::sceneGeneration == generation && clicks < 30) {
-            player.clickAt(fixtures::ScreenPoint{512, 300}, 5);
-            ++clicks;
-        }
-        EXPECT_NE(GameGlobals::sceneGeneration, generation) << "the clicks ran the cut-scene out";
-        EXPECT_LE(clicks, 12);
+        EXPECT_LE(clickToTheEnd(player), 12);
         expectTheStoryEnded(player);
     }
     expectFinishedInTheFile(home);
+}
+
+// Played again after its end, the story starts over at its first scene, as a new game of it;
+// the story's log notes the new round, and nothing else is reported.
+TEST(CutScene06Playthrough, AFinishedStoryPlaysAgainFromItsFirstScene) {
+    StoryPlayer player(StoryPlayer::partSaveHome("cutscene06_again", kDifficultyEasy, "cutscene06"));
+    ASSERT_TRUE(player.continueInto("cutscene06", "cutscene6"));
+    clickToTheEnd(player);
+    expectTheStoryEnded(player);
+    ASSERT_TRUE(player.continueProfile(u"Maya"));
+    ASSERT_TRUE(player.waitForLocation("loc00"));
+    ASSERT_TRUE(player.answerMessageBox(true)) << "the tutorial is asked about again";
+    EXPECT_EQ(GameGlobals::currentPlayer->finished, 0);
+    EXPECT_EQ(player.reports(), std::vector<std::string>{"CScriptSystem::LuaLog StartGame: the story starts again from scene00"});
+    EXPECT_EQ(player.standardError(), "");
 }
 
 }  // namespace

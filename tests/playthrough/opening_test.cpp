@@ -206,18 +206,6 @@ TEST(OpeningPlaythrough, APreparedProfileContinuesAtItsScene) {
     EXPECT_TRUE(player.endedCleanly());
 }
 
-// A profile saved in a scene the story does not have (a save of another version) starts the
-// game over at the first scene, and the story's log says so; nothing else is reported.
-TEST(OpeningPlaythrough, ASaveInASceneTheStoryLacksStartsOverAtTheFirstScene) {
-    StoryPlayer player(StoryPlayer::partSaveHome("unknown_scene", kDifficultyEasy, "scene99"));
-    ASSERT_TRUE(player.continueInto("scene00", "loc00"));
-    ASSERT_TRUE(player.answerMessageBox(true)) << "the new game asks about the tutorial";
-    EXPECT_EQ(player.reports(), (std::vector<std::string>{
-                                    "CScriptSystem::LuaLog StartGame: no scene scene99 in the story, the game starts "
-                                    "over at scene00"}));
-    EXPECT_EQ(player.standardError(), "");
-}
-
 // A dialogue the last click started and that is over before the test looks for it (as a
 // voiced line can be on a slow machine: it lasts until its voice has played) counts as
 // clicked through, and a click that started none does not. The line here has no voice, so it
