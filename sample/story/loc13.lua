@@ -1,6 +1,8 @@
 -- The lake shore of scene05.
 function loc13_start()
   scene05_enabled = {}
+  -- A twentieth of the lake's width a second.
+  OverlaySpriteSetScrollSpeed("ripples", 0.05, 0)
   ActorVisible("kolpak_13", true)
   scene05_onArrival("loc13_arrive")
   local shore = QuestGetState("bQuest05_shore")
@@ -19,6 +21,8 @@ function loc13_arrive()
   InventoryAddTask("reed")
   InventoryAddTask("pebble")
   InventoryAddGameTask("scene05_goal_shore")
+  -- The lake is new: the hint is ready from the start.
+  HintTimerFull()
   StartDialog("scene05_arrive_1")
 end
 

@@ -1,7 +1,13 @@
 -- The boathouse of scene05.
+-- The boat in the paint's red once it is painted.
+function loc14_paintBoat()
+  OverlaySpriteSetColor("boat", 255, 120, 110)
+end
+
 function loc14_start()
   scene05_enabled = {}
   local boat = QuestGetState("bQuest05_boat")
+  if boat then loc14_paintBoat() end
   scene05_activate("chest", true)
   scene05_activate("boat", not boat)
   scene05_activate("to_loc15", boat)
@@ -50,6 +56,7 @@ function loc14_miniGameFinish(won, game)
     InventoryAddGameTask("scene05_goal_swing")
     scene05_activate("boat", false)
     scene05_activate("to_loc15", true)
+    loc14_paintBoat()
     SoundPlay("scene05_done.ogg")
   end
 end

@@ -30,13 +30,16 @@ function loc16_hiddenObjectClick(name)
 end
 
 function loc16_objectFind(item)
-  if item == "thread" then return end
+  if item == "thread" then
+    scene06_say("scene06_thread_1")
+    return
+  end
   if not HiddenObjectsIsActiveOnLocation("loc16") and scene06_complete("bQuest06_found") then
     InventoryRemoveGameTask("scene06_goal_find")
     InventoryAddGameTask("scene06_goal_amulet")
     ActiveObjectActivate("amulet", true)
     HintTimerFull()
-    StartDialog("scene06_found_1")
+    scene06_say("scene06_found_1")
   end
 end
 
@@ -86,5 +89,9 @@ function scene06_medallionGrown()
 end
 
 function loc16_dialogStop(line)
-  if line == "scene06_home_2" then StartScene("cutscene06") end
+  if line == "scene06_home_2" then
+    StartScene("cutscene06")
+  else
+    scene06_sayNext()
+  end
 end

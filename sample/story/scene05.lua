@@ -39,8 +39,7 @@ scene05_waitingOn = { loc13 = { "lake", "balloons", "to_loc14" }, loc14 = { "che
 
 function scene05_help()
   if HintAtWantedObject() then return end
-  local view = GetCurrentLocation()
-  local objects = scene05_waitingOn[view]
+  local objects = scene05_waitingOn[GameGetCurrentLocation()]
   if objects then
     for _, object in ipairs(objects) do
       if scene05_enabled[object] then
@@ -68,3 +67,12 @@ end
 function scene05_miss()
   IncrementPinaltie()
 end
+
+-- The puzzles' cues: the fish's stones swapped (or not), a line made, a board renewed; the
+-- paint taken up, laid on and put back.
+function scene05_minigame10SoundEventMove(made) PlayCue(made and "scene05_swap.ogg" or "scene05_noswap.ogg") end
+function scene05_minigame10SoundEventValidCombination() PlayCue("scene05_line.ogg") end
+function scene05_minigame10SoundEventAllRenew() PlayCue("scene05_renew.ogg") end
+function scene05_minigame12SoundEventTake() PlayCue("scene05_take.ogg") end
+function scene05_minigame12SoundEventPaint() PlayCue("scene05_paint.ogg") end
+function scene05_minigame12SoundEventDrop() PlayCue("scene05_drop.ogg") end

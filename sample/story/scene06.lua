@@ -29,6 +29,18 @@ function scene06_help()
   end
 end
 
+-- A line asked for while another is spoken waits its turn, so none cuts another short; the
+-- view's dialogue stop says the next one.
+scene06_waiting = {}
+function scene06_say(line)
+  if IsDialogActive() then table.insert(scene06_waiting, line) else StartDialog(line) end
+end
+
+function scene06_sayNext()
+  local line = table.remove(scene06_waiting, 1)
+  if line then StartDialog(line) end
+end
+
 function onHelpClick()
   if GetCurrentScene() == "scene06" then scene06_help() end
 end

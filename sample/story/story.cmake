@@ -33,6 +33,16 @@ foreach(actor IN LISTS nl_story_actors nl_story_spirits nl_story_glows)
     DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/${figure}.act COMMENT "Writing the figure ${actor}")
   list(APPEND nl_story_outputs ${NL_SAMPLE_DATA}/${actor}.act)
 endforeach()
+file(GLOB nl_story_floors CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/*_floor.txt)
+foreach(src IN LISTS nl_story_floors)
+  get_filename_component(stem ${src} NAME_WE)
+  string(REGEX REPLACE "_floor$" "" stem ${stem})
+  add_custom_command(OUTPUT ${NL_SAMPLE_DATA}/${stem}.flr
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${NL_SAMPLE_DATA}
+    COMMAND nl_floormap ${src} ${NL_SAMPLE_DATA}/${stem}.flr
+    DEPENDS nl_floormap ${src} COMMENT "Compiling the floor map ${stem}")
+  list(APPEND nl_story_outputs ${NL_SAMPLE_DATA}/${stem}.flr)
+endforeach()
 # The views' pictures (drawn from pictures/*.txt, the rest plain) are packed into "story.pak";
 # the item tables and the sounds stay loose.
 file(GLOB nl_story_descriptions CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/story/pictures/*.txt

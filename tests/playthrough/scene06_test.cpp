@@ -1,8 +1,12 @@
-// The loom's gate (scene06) played from a profile saved at its start: the star and the
-// moonstone found, the loose thread, the hint, the moonstone on the amulet and the amulet
-// turned upright, the dream piece, the medallion grown and the guide's farewell that starts
-// the last cut-scene.
+// The loom's gate (scene06) played from a profile saved at its start with the six dream
+// pieces given before it: the loose thread, the star and the moonstone found, Maya's word on
+// the thread heard out before the guide's on the finds, the hint, the moonstone on the amulet
+// and the amulet turned upright, the dream piece beyond the holders, the medallion grown
+// about its middle and the guide's farewell that starts the last cut-scene.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "game/app/game_globals.h"
 #include "game/app/player_record.h"
@@ -21,21 +25,30 @@ namespace {
 using fixtures::StoryPlayer;
 
 TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
-    StoryPlayer player(StoryPlayer::partSaveHome("scene06", kDifficultyHard, "scene06"));
+    StoryPlayer player(StoryPlayer::partSaveHome("scene06", kDifficultyHard, "scene06", 6));
     ASSERT_TRUE(player.continueInto("scene06", "loc16"));
     ASSERT_TRUE(player.clickThroughDialog());
     CInventory* inventory = GameGlobals::inventory;
     ASSERT_NE(inventory, nullptr);
-    EXPECT_EQ(inventory->itemRowCount(), 11u) << "the lake's item table, shown again";
+    EXPECT_EQ(inventory->itemRowCount(), 16u) << "the lake's item table, shown again";
     nl::Location* gate = GameGlobals::currentScene->currentLocation();
     EffectSprite* medallion = gate->findSprite("medalion");
     ASSERT_NE(medallion, nullptr);
     EXPECT_EQ(medallion->colour >> 24, 0u) << "the medallion waits for the amulet";
+    EXPECT_EQ(medallion->pivotX, 48) << "it grows about its middle";
+    EXPECT_EQ(medallion->pivotY, 48);
 
+    // The thread lands first and Maya speaks of it; the last find lands while she does, and
+    // the guide's word on the finds waits until she is done.
+    const size_t before = player.driver().eventCount();
     ASSERT_TRUE(player.clickHiddenObject("thread"));
     ASSERT_TRUE(player.clickHiddenObject("star"));
     ASSERT_TRUE(player.clickHiddenObject("moonstone"));
     ASSERT_TRUE(player.clickThroughDialog()) << "the guide names the amulet";
+    std::vector<std::string> stops;
+    for (const std::string& event : player.driver().eventsSince(before))
+        if (event.rfind("loc16_dialogStop", 0) == 0) stops.push_back(event);
+    EXPECT_EQ(stops, (std::vector<std::string>{"loc16_dialogStop scene06_thread_1", "loc16_dialogStop scene06_found_1"}));
     player.savePicture(StoryPlayer::picturePath("scene06.png"));
 
     // The hint is full once the finds are in, and points at the amulet.
@@ -49,7 +62,9 @@ TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
     nl::Scene* scene = GameGlobals::currentScene;
     ASSERT_NE(scene->dreamCatcher, nullptr);
     EXPECT_TRUE(scene->dreamCatcher->visible);
-    EXPECT_EQ(inventory->dreamPieces, 1u);
+    EXPECT_EQ(inventory->dreamPieces, 7u);
+    for (const DreamPieceHolder& holder : GameGlobals::inventoryPresenter->dreamHolders)
+        EXPECT_EQ(holder.flights.count(), 0) << "the holders are full";
     InventorySlot* talisman = inventory->findSlot("talisman");
     ASSERT_NE(talisman, nullptr);
     EXPECT_EQ(talisman->count, 1);

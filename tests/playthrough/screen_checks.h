@@ -64,8 +64,11 @@ inline int ChangedAround(const Screen& before, const Screen& after, fixtures::Sc
 // The screen point of a world point as the view's camera, last copied to the global camera
 // by the view's render, projects it.
 inline fixtures::ScreenPoint Projected(Vec3 world) {
-    const Vec3 p = Vec3TransformCoord(world, GlobalCamera.viewProjection);
-    return {static_cast<int>((p.x + 1.0f) * 0.5f * 1024.0f), static_cast<int>((1.0f - p.y) * 0.5f * 768.0f)};
+    const Mat4& m = GlobalCamera.viewProjection;
+    const float x = world.x * m.m[0] + world.y * m.m[4] + world.z * m.m[8] + m.m[12];
+    const float y = world.x * m.m[1] + world.y * m.m[5] + world.z * m.m[9] + m.m[13];
+    const float w = world.x * m.m[3] + world.y * m.m[7] + world.z * m.m[11] + m.m[15];
+    return {static_cast<int>((x / w + 1.0f) * 0.5f * 1024.0f), static_cast<int>((1.0f - y / w) * 0.5f * 768.0f)};
 }
 
 // The story has asked for the sound: it is in the sound manager's table, which loads a file
