@@ -9,11 +9,17 @@ function loc11_showActors()
   ActorVisible("carousel_broken_11", not fixed)
 end
 
+-- Mended, the carousel opens the booth, which then wants working: a gear shows over it.
+function loc11_openBooth()
+  ActiveObjectSetCursorType("booth_11", "gear")
+  ActiveObjectActivate("booth_11", not QuestGetState("q04_cards_won"))
+end
+
 function loc11_start()
   loc11_showActors()
   ActiveObjectActivate("eric_11", true)
   ActiveObjectActivate("carousel_11", not QuestGetState("q04_carousel_fixed"))
-  ActiveObjectActivate("booth_11", QuestGetState("q04_carousel_fixed") and not QuestGetState("q04_cards_won"))
+  if QuestGetState("q04_carousel_fixed") then loc11_openBooth() end
   ActiveObjectActivate("path_11", QuestGetState("q04_cards_won"))
   if not QuestGetState("q04_met_eric") then
     QuestSetState("q04_met_eric", true)
@@ -53,7 +59,7 @@ function loc11_miniGameFinish(won, game)
     QuestSetState("q04_carousel_fixed", true)
     loc11_showActors()
     ActiveObjectActivate("carousel_11", false)
-    ActiveObjectActivate("booth_11", true)
+    loc11_openBooth()
     InventoryRemoveGameTask("scene04_goal_carousel")
     InventoryAddGameTask("scene04_goal_cards")
     StartDialog("scene04_eric_02")

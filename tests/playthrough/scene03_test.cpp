@@ -52,7 +52,7 @@ std::vector<std::string> Goals() {
 
 
 TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
-    StoryPlayer player(StoryPlayer::partSaveHome("scene03", kDifficultyEasy, "scene03"));
+    StoryPlayer player(StoryPlayer::partSaveHome("scene03", kDifficultyEasy, "scene03", 3));
     ASSERT_TRUE(player.continueInto("scene03", "loc07"));
 
     // The forest's edge: the guide asks for three gifts.
@@ -117,7 +117,7 @@ TEST(Scene03Playthrough, TheForestToTheDeersSongAndOnToCutscene04) {
     ASSERT_TRUE(player.useItem("feather", "deer"));
     ASSERT_TRUE(playthrough::SolveMiniGame05(player.driver(), &failure)) << failure;
     ASSERT_TRUE(player.waitForDialog());
-    EXPECT_EQ(GameGlobals::inventory->dreamPieces, 1u);
+    EXPECT_EQ(GameGlobals::inventory->dreamPieces, 4u) << "one more than the holders take";
     EXPECT_EQ(Count("moon_drop"), 1);
     EXPECT_EQ(Count("feather"), 0);
     ASSERT_NE(GameGlobals::currentScene->dreamCatcher, nullptr);

@@ -1,10 +1,18 @@
-// The fairground (scene04) from a profile saved at its start: the gate keeper's three finds,
-// Eric's carousel mended with the gear, the card booth, the rainy lane with its hint and
-// the chest's close-up and hex lock; the amulet's cut-scene starts at the end.
+// The fairground (scene04) from a profile saved at its start with the four dream pieces given
+// before it: the gate keeper's three finds, Eric's carousel puzzle closed unmended (the gear
+// comes back) and then mended with the gear, the card booth that shows a gear over it once
+// open, the rainy lane with its hint and the chest's close-up and hex lock; the amulet's
+// cut-scene starts at the end.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "game/app/game_globals.h"
 #include "game/app/player_record.h"
+#include "game/ui/game_cursor.h"
+#include "game/world/active_object.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
 #include "game/ui/inventory_presenter.h"
@@ -12,13 +20,18 @@
 #include "game/world/location.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/screen_checks.h"
 #include "tests/playthrough/solve_mini_game07.h"
 #include "tests/playthrough/solve_mini_game08.h"
 #include "tests/playthrough/solve_mini_game09.h"
 
 namespace {
 
+using fixtures::ScreenPoint;
 using fixtures::StoryPlayer;
+using playthrough::Capture;
+using playthrough::ChangedAround;
+using playthrough::Screen;
 
 bool QuestDone(const char* quest) {
     nl::Scene* scene = GameGlobals::currentScene;
@@ -36,7 +49,7 @@ bool ItemsLanded() {
 }
 
 TEST(Scene04Playthrough, TheFairgroundToTheAmulet) {
-    StoryPlayer player(StoryPlayer::partSaveHome("scene04", kDifficultyEasy, "scene04"));
+    StoryPlayer player(StoryPlayer::partSaveHome("scene04", kDifficultyEasy, "scene04", 4));
     ASSERT_TRUE(player.continueInto("scene04", "loc10"));
 
     // The gate: the guide's greeting, then the keeper's three things and the loose gear.
@@ -55,18 +68,43 @@ TEST(Scene04Playthrough, TheFairgroundToTheAmulet) {
     ASSERT_TRUE(player.waitForLocation("loc11"));
     EXPECT_EQ(ItemCount("ticket") + ItemCount("ribbon") + ItemCount("horn"), 0) << "the keeper took his things";
 
-    // The carousel square: Eric, the gear on the carousel, its pieces put back.
+    // The carousel square: Eric, the gear on the carousel, the puzzle closed unmended and the
+    // gear given back, then its pieces put back.
     ASSERT_TRUE(player.clickThroughDialog());
+    const ActiveObject* booth = GameGlobals::currentScene->currentView()->findActiveObject("booth_11");
+    const ScreenPoint boothCorner{booth->rectangle.right - 5, booth->rectangle.bottom - 5};
+    player.driver().moveTo(boothCorner.x, boothCorner.y);
+    player.driver().ticks(15);
+    EXPECT_EQ(GameGlobals::cursor->kind, 0u) << "the closed booth shows nothing";
+    const Screen closedBooth = Capture(player);
+    ASSERT_TRUE(player.useItem("gear", "carousel_11"));
+    ASSERT_TRUE(player.tickUntil([] { return playthrough::RunningGame() != nullptr; }, 2.0f));
+    const size_t before = player.driver().eventCount();
+    ASSERT_TRUE(playthrough::PressMiniGameButton(player, "btn_close"));
+    EXPECT_EQ(playthrough::RunningGame(), nullptr);
+    const std::vector<std::string> since = player.driver().eventsSince(before);
+    EXPECT_NE(std::find(since.begin(), since.end(), "loc11_miniGameFinish false minigame07"), since.end());
+    EXPECT_EQ(ItemCount("gear"), 1) << "the gear comes back";
+    EXPECT_FALSE(QuestDone("q04_carousel_fixed"));
     ASSERT_TRUE(player.useItem("gear", "carousel_11"));
     ASSERT_TRUE(playthrough::SolveMiniGame07(player));
     EXPECT_TRUE(QuestDone("q04_carousel_fixed"));
     ASSERT_TRUE(player.clickThroughDialog());
+    // The open booth shows the gear over it.
+    player.driver().moveTo(boothCorner.x, boothCorner.y);
+    player.driver().ticks(15);
+    EXPECT_EQ(GameGlobals::cursor->kind, 3u) << "the gear";
+    EXPECT_EQ(GameGlobals::cursor->overlay.colour >> 24, 255u);
+    const ScreenPoint gear{boothCorner.x + 13 + GameGlobals::cursor->overlay.width / 2,
+                           boothCorner.y + 22 + GameGlobals::cursor->overlay.height / 2};
+    EXPECT_GT(ChangedAround(closedBooth, Capture(player), gear, 4), 0) << "the gear is not drawn";
     // The card booth; its win earns the scene's dream piece.
     ASSERT_TRUE(player.clickActiveObject("booth_11"));
     ASSERT_TRUE(playthrough::SolveMiniGame08(player));
     EXPECT_TRUE(QuestDone("q04_cards_won"));
     ASSERT_NE(GameGlobals::currentScene->dreamCatcher, nullptr);
     EXPECT_TRUE(GameGlobals::currentScene->dreamCatcher->visible) << "the dream catcher is shown";
+    EXPECT_EQ(GameGlobals::inventory->dreamPieces, 5u) << "one more than the holders take";
     player.driver().ticks(100);
     ASSERT_TRUE(player.clickActiveObject("path_11"));
     ASSERT_TRUE(player.waitForLocation("loc12"));
