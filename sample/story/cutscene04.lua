@@ -9,10 +9,11 @@ function cutscene4_2_stop() end
 function cutscene_tunnel_stop() end
 function cutscene04_OnAnimationStart() end
 
+-- A step may turn a figure about its upright axis, by degrees, as it speaks.
 cutscene04_steps = {
   { view = "cutscene4", line = "cutscene04_line_01" },
   { view = "cutscene4", line = "cutscene04_maya_02" },
-  { view = "cutscene4", line = "cutscene04_eric_03" },
+  { view = "cutscene4", line = "cutscene04_eric_03", turn = { "eric", 180 } },
   { view = "cutscene4", line = "cutscene04_maya_04" },
   { view = "cutscene4", line = "cutscene04_eric_05" },
   { view = "cutscene4_2", line = "cutscene04_line_06" },
@@ -20,11 +21,12 @@ cutscene04_steps = {
   { view = "cutscene_tunnel", line = "cutscene04_line_08" },
 }
 
--- The figures each view shows.
+-- The figures each view shows, where they stand (x, y): Eric a little higher than Maya, so
+-- that he can turn to her.
 cutscene04_cast = {
-  cutscene4 = { { "maya_cut4", -1.1 }, { "eric", 1.1 } },
-  cutscene4_2 = { { "amulet", 0 } },
-  cutscene_tunnel = { { "dreamtunell", 0 }, { "maya", -0.8 } },
+  cutscene4 = { { "maya_cut4", -1.1, 0 }, { "eric", 1.1, 0.6 } },
+  cutscene4_2 = { { "amulet", 0, 0 } },
+  cutscene_tunnel = { { "dreamtunell", 0, 0 }, { "maya", -0.8, 0 } },
 }
 
 cutscene04_step = 0
@@ -34,7 +36,7 @@ function cutscene04_show(view)
   StartLocation(view)
   for _, figure in ipairs(cutscene04_cast[view]) do
     ActorVisible(figure[1], true)
-    ActorSetPosition(figure[1], figure[2], 0, 0)
+    ActorSetPosition(figure[1], figure[2], figure[3], 0)
   end
 end
 
@@ -59,6 +61,7 @@ function cutscene04_nextStep()
     return 1
   end
   cutscene04_show(step.view)
+  if step.turn then ActorSetRotationY(step.turn[1], step.turn[2]) end
   TutorialShow(step.line, 0, 0)
   return 3
 end

@@ -1,6 +1,6 @@
 // cutscene04, Maya meets Eric, from a profile prepared at it: watched to its end, every line
-// shown in its view and Eric's lines beside his avatar; and skipped with its button. Both
-// runs end with scene04 starting.
+// shown in its view and Eric's lines beside his avatar, Eric turning to Maya as he first
+// speaks; and skipped with its button. Both runs end with scene04 starting.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,7 +15,9 @@
 #include "game/app/player_record.h"
 #include "game/world/cut_scene_angle.h"
 #include "game/world/scene.h"
+#include "game/world/actor.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/screen_checks.h"
 
 namespace {
 
@@ -52,13 +54,35 @@ protected:
 TEST_F(CutScene04Playthrough, WatchedLineByLineToScene04) {
     start("cutscene04_watched");
     std::set<Shown> seen;
+    // Eric as he stands before his first line and as he speaks it, turned to Maya, with the
+    // screen points his arm's middle had and has.
+    playthrough::Screen unturned, turned;
+    fixtures::ScreenPoint armBefore, armAfter;
+    float ericFacing = 0.0f;
     ASSERT_TRUE(player->tickUntil(
         [&] {
             Shown now;
-            if (ShownNow(&now)) seen.insert(now);
+            if (ShownNow(&now)) {
+                seen.insert(now);
+                CActor* eric = GameGlobals::currentScene->findActor("eric");
+                if (now.text == u"Maya: Who is there behind the lights?" && unturned.empty()) {
+                    unturned = playthrough::Capture(*player);
+                    armBefore = playthrough::Projected(Vec3TransformCoord(Vec3{1.0f, 0, 0}, eric->world));
+                }
+                if (now.avatar && turned.empty()) {
+                    turned = playthrough::Capture(*player);
+                    armAfter = playthrough::Projected(Vec3TransformCoord(Vec3{1.0f, 0, 0}, eric->world));
+                    ericFacing = eric->world.m[0];
+                }
+            }
             return GameGlobals::currentScene && std::string(GameGlobals::currentScene->name.c_str()) != "cutscene04";
         },
         60.0f));
+    ASSERT_FALSE(unturned.empty() || turned.empty());
+    EXPECT_NEAR(ericFacing, -1.0f, 1e-5f) << "Eric turned half round, to Maya";
+    EXPECT_LT(armAfter.x, armBefore.x);
+    EXPECT_GT(playthrough::ChangedAround(unturned, turned, armBefore, 4), 0) << "his arm still points away";
+    EXPECT_GT(playthrough::ChangedAround(unturned, turned, armAfter, 4), 0) << "his arm does not point at Maya";
     ASSERT_TRUE(player->waitForScene("scene04"));
     const std::set<Shown> expected = {
         {"cutscene4", u"Past the forest the dream tunnel hums with colours.", false},
