@@ -17,13 +17,25 @@ function loc03_arrive()
   InventoryAddGameTask("scene01_goal_cave")
 end
 
+-- Each beat of the bat's wings sounds; its round over, it speaks.
+function loc03_animationTag(actor, track, tag)
+  if actor == "bat" then PlayCue("scene01_flap.ogg") end
+end
+
+function loc03_animationEnd(actor, track)
+  if actor ~= "bat" or track ~= "arm_wave.mea" then return end
+  LockInput(false)
+  StartDialog("loc03_bat_hello")
+end
+
 function loc03_hiddenObjectClick(name)
   HiddenObjectFind(name)
 end
 
 function loc03_activeObjectClick(name)
   if name == "bat" then
-    StartDialog("loc03_bat_hello")
+    -- The bat flies a round before it speaks.
+    ActorPlayAnimation("bat", "arm_wave")
   elseif name == "stones" then
     StartMiniGame("minigame02")
   elseif name == "ledge" then

@@ -73,6 +73,11 @@ function scene01_hint()
 end
 onHelpClick = scene01_hint
 
+-- While the bat flies its round, nothing of the cave takes a click.
+function scene01_OnAnimationStart(track)
+  if track == "arm_wave.mea" then LockInput(true) end
+end
+
 -- The puzzles' cues: the sundial's shadow turning, the tile frame moving and a block turning.
 function scene01_minigame01SoundEvent() PlayCue("scene01_turn.ogg") end
 function scene01_minigame02SoundEvent(moved) PlayCue(moved and "scene01_frame.ogg" or "scene01_tiles.ogg") end

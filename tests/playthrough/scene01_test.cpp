@@ -123,7 +123,24 @@ TEST(Scene01Playthrough, FromTheOldTownThroughTheDesertAndTheCaveToCutScene02) {
     ASSERT_TRUE(player.waitForLocation("loc03"));
     EXPECT_EQ(Goals(), std::vector<std::string>{"scene01_goal_cave"});
     EXPECT_EQ(Wanted("shell"), 1);
+    // The bat flies its round, the cave still meanwhile, each beat of its wings heard, and
+    // speaks at its end.
+    const size_t beforeRound = player.driver().eventCount();
     ASSERT_TRUE(player.clickActiveObject("bat"));
+    EXPECT_TRUE(GameGlobals::currentScene->isBusy()) << "the cave takes clicks while the bat flies";
+    ASSERT_TRUE(player.waitForDialog());
+    EXPECT_FALSE(GameGlobals::currentScene->isBusy());
+    std::vector<std::string> round;
+    for (const std::string& event : player.driver().eventsSince(beforeRound))
+        if (event.find("arm_wave") != std::string::npos) round.push_back(event);
+    EXPECT_EQ(round, (std::vector<std::string>{"scene01_OnAnimationStart arm_wave.mea",
+                                               "scene01_animationTag bat arm_wave.mea 1",
+                                               "loc03_animationTag bat arm_wave.mea 1",
+                                               "scene01_animationTag bat arm_wave.mea 2",
+                                               "loc03_animationTag bat arm_wave.mea 2",
+                                               "scene01_animationEnd bat arm_wave.mea",
+                                               "loc03_animationEnd bat arm_wave.mea"}));
+    EXPECT_TRUE(playthrough::SoundAskedFor("scene01_flap.ogg"));
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.clickHiddenObject("coin"));
     ASSERT_TRUE(Landed(player));
