@@ -29,3 +29,6 @@ end
 function scene00_toScene01()
   StartScene("scene01")
 end
+
+-- The loom's picture: each piece that falls into its place sounds.
+function scene00_minigame14SoundEvent() PlayCue("scene00_piece.ogg") end

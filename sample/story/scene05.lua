@@ -68,11 +68,12 @@ function scene05_miss()
   IncrementPinaltie()
 end
 
--- The puzzles' cues: the fish's stones swapped (or not), a line made, a board renewed; the
--- paint taken up, laid on and put back.
+-- The puzzles' cues: the fish's stones swapped (or not), a line made, a board renewed; a
+-- balloon pressed; the paint taken up, laid on and put back.
 function scene05_minigame10SoundEventMove(made) PlayCue(made and "scene05_swap.ogg" or "scene05_noswap.ogg") end
 function scene05_minigame10SoundEventValidCombination() PlayCue("scene05_line.ogg") end
 function scene05_minigame10SoundEventAllRenew() PlayCue("scene05_renew.ogg") end
+function scene05_minigame11SoundEvent() PlayCue("scene05_balloon.ogg") end
 function scene05_minigame12SoundEventTake() PlayCue("scene05_take.ogg") end
 function scene05_minigame12SoundEventPaint() PlayCue("scene05_paint.ogg") end
 function scene05_minigame12SoundEventDrop() PlayCue("scene05_drop.ogg") end

@@ -24,6 +24,7 @@
 #include "game/world/location.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/screen_checks.h"
 #include "tests/playthrough/solve_mini_game14.h"
 
 namespace {
@@ -157,6 +158,7 @@ TEST(OpeningPlaythrough, FirstStartThroughTheTutorialToScene01) {
 
     ASSERT_TRUE(player.clickActiveObject("loc00_loom"));
     ASSERT_TRUE(SolveMiniGame14(player));
+    EXPECT_TRUE(playthrough::SoundAskedFor("scene00_piece.ogg")) << "a piece's cue";
     EXPECT_TRUE(quest("bQuest00_loom"));
     EXPECT_EQ(goals(), std::vector<std::string>{});
 

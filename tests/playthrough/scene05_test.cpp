@@ -176,6 +176,7 @@ TEST(Scene05Playthrough, TheLakeFromTheShoreToTheSwing) {
     ASSERT_TRUE(player.clickActiveObject("balloons"));
     ASSERT_TRUE(player.tickUntil([] { return miniGameRunning("minigame11"); }, 2.0f));
     ASSERT_TRUE(playthrough::SolveMiniGame11(game));
+    EXPECT_TRUE(SoundAskedFor("scene05_balloon.ogg")) << "a balloon's cue";
     ASSERT_TRUE(player.clickThroughDialog());
     ASSERT_TRUE(player.clickActiveObject("to_loc14"));
     ASSERT_TRUE(player.waitForLocation("loc14"));
