@@ -2,7 +2,8 @@
 // pieces given before it: the loose thread, the star and the moonstone found, Maya's word on
 // the thread heard out before the guide's on the finds, the hint, the moonstone on the amulet
 // and the amulet turned upright, the dream piece beyond the holders, the medallion grown
-// about its middle and the guide's farewell that starts the last cut-scene.
+// about its middle and the guide's farewell that starts the last cut-scene; on the way the
+// panel's menu button opens the in-game menu and its close button shuts it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "game/app/game_globals.h"
 #include "game/app/player_record.h"
+#include "engine/gui/ctrl.h"
+#include "game/ui/game_menu.h"
 #include "game/ui/hint_display.h"
 #include "game/ui/inventory.h"
 #include "game/ui/inventory_presenter.h"
@@ -37,6 +40,18 @@ TEST(Scene06Playthrough, TheLoomsGateFromTheFindsToTheTalisman) {
     EXPECT_EQ(medallion->colour >> 24, 0u) << "the medallion waits for the amulet";
     EXPECT_EQ(medallion->pivotX, 48) << "it grows about its middle";
     EXPECT_EQ(medallion->pivotY, 48);
+
+    // The panel's menu button opens the in-game menu over the gate; its close button goes on.
+    nl::GameMenu* menu = GameGlobals::gameMenu;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(player.clickControl(GameGlobals::inventoryPresenter, "btn_menu"));
+    ASSERT_TRUE(menu->visible);
+    EXPECT_TRUE(player.textsDrawn(menu));
+    const CCtrl* toTheMainMenu = menu->findControl("btn_mainmenu");
+    ASSERT_NE(toTheMainMenu, nullptr);
+    EXPECT_FALSE(toTheMainMenu->isHidden() || toTheMainMenu->isDisabled()) << "the way back to the main menu";
+    ASSERT_TRUE(player.clickControl(menu, "btn_close"));
+    EXPECT_FALSE(menu->visible);
 
     // The thread lands first and Maya speaks of it; the last find lands while she does, and
     // the guide's word on the finds waits until she is done.
