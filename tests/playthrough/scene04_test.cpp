@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "game/app/game_globals.h"
+#include "content/minigames/mini_game.h"
+#include "engine/gui/image_ctrl.h"
+#include "engine/video/sprite.h"
 #include "game/app/player_record.h"
 #include "game/ui/game_cursor.h"
 #include "game/world/active_object.h"
@@ -20,6 +23,7 @@
 #include "game/world/location.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
+#include "tests/playthrough/mini_game_input.h"
 #include "tests/playthrough/screen_checks.h"
 #include "tests/playthrough/solve_mini_game07.h"
 #include "tests/playthrough/solve_mini_game08.h"
@@ -128,6 +132,50 @@ TEST(Scene04Playthrough, TheFairgroundToTheAmulet) {
     ASSERT_TRUE(player.closeCloseUp());
     ASSERT_TRUE(player.clickThroughDialog()) << "the guide sends Maya back to the carousel";
     ASSERT_TRUE(player.waitForScene("cutscene05"));
+    EXPECT_TRUE(player.endedCleanly());
+}
+
+// The carousel's puzzle skipped instead of solved: its skip button waits out its recharge (the
+// bar over it filling), then mends the carousel as a solve does. A part of its own, since the
+// story's own part wins every puzzle.
+TEST(Scene04Playthrough, TheCarouselPuzzleSkipped) {
+    StoryPlayer player(StoryPlayer::partSaveHome("scene04_skip", kDifficultyEasy, "scene04", 4));
+    ASSERT_TRUE(player.continueInto("scene04", "loc10"));
+    ASSERT_TRUE(player.clickThroughDialog());
+    for (const char* find : {"ticket_10", "ribbon_10", "gear_10", "horn_10"}) ASSERT_TRUE(player.clickHiddenObject(find));
+    ASSERT_TRUE(player.clickThroughDialog()) << "the keeper opens the gate";
+    ASSERT_TRUE(player.clickActiveObject("gate_10"));
+    ASSERT_TRUE(player.waitForLocation("loc11"));
+    ASSERT_TRUE(player.clickThroughDialog());
+    ASSERT_TRUE(player.useItem("gear", "carousel_11"));
+    nl::MiniGame* puzzle = playthrough::RunningGame();
+    ASSERT_NE(puzzle, nullptr);
+    ASSERT_NE(puzzle->skipButton, nullptr);
+    EXPECT_FLOAT_EQ(puzzle->skipDuration, nl::MiniGame::kSkipSeconds) << "easy";
+    EXPECT_TRUE(puzzle->skipButton->isDisabled()) << "the skip recharges first";
+    fixtures::GameDriver& game = player.driver();
+    game.moveTo(1000, 60);
+    game.tick();
+    const Screen barEmpty = Capture(player);
+    // Half the recharge in the game's longest steps: the bar covers the button's left half.
+    game.ticks(static_cast<int>(nl::MiniGame::kSkipSeconds / 2 / playthrough::kLongStep), playthrough::kLongStep);
+    const ScreenPoint leftQuarter{puzzle->skipOverlay->x + puzzle->skipOverlay->width / 4,
+                                  puzzle->skipOverlay->y + puzzle->skipOverlay->height / 2};
+    const ScreenPoint rightQuarter{puzzle->skipOverlay->x + 3 * puzzle->skipOverlay->width / 4, leftQuarter.y};
+    const Screen barHalf = Capture(player);
+    EXPECT_GT(ChangedAround(barEmpty, barHalf, leftQuarter, 2), 0) << "the bar's filled half";
+    EXPECT_EQ(ChangedAround(barEmpty, barHalf, rightQuarter, 2), 0) << "the bar's empty half";
+    EXPECT_TRUE(puzzle->skipButton->isDisabled());
+    // The other half, and a few steps for the sums of the steps' floats.
+    game.ticks(static_cast<int>(nl::MiniGame::kSkipSeconds / 2 / playthrough::kLongStep) + 5, playthrough::kLongStep);
+    ASSERT_FALSE(puzzle->skipButton->isDisabled()) << "the skip is ready after its recharge";
+    const size_t before = game.eventCount();
+    ASSERT_TRUE(playthrough::PressMiniGameButton(player, "btn_skip"));
+    EXPECT_EQ(playthrough::RunningGame(), nullptr);
+    const std::vector<std::string> since = game.eventsSince(before);
+    EXPECT_NE(std::find(since.begin(), since.end(), "loc11_miniGameFinish true minigame07"), since.end());
+    EXPECT_TRUE(QuestDone("q04_carousel_fixed")) << "a skip counts as a solve";
+    ASSERT_TRUE(player.clickThroughDialog());
     EXPECT_TRUE(player.endedCleanly());
 }
 
