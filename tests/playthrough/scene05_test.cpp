@@ -278,6 +278,20 @@ TEST(Scene05Playthrough, TheLakeFromTheShoreToTheSwing) {
     EXPECT_EQ(bow->colour >> 24, 0u) << "no bow yet";
     game.tick();
     const Screen crooked = Capture(player);
+    // The lamp's warm light on the swing: the next frame with the lamp dark is less red there.
+    const ScreenPoint swingMiddle = playthrough::Projected(Vec3TransformCoord(Vec3{0.8f, 0, 0}, swing->world));
+    const uint32_t lamp = willow->omniLights[0].colour;
+    game.tick();
+    const uint32_t warm = Capture(player).at(swingMiddle);
+    willow->omniLights[0].colour = 0xFF000000u;
+    game.tick();
+    const uint32_t cold = Capture(player).at(swingMiddle);
+    willow->omniLights[0].colour = lamp;
+    const auto gain = [&](int shift) {
+        return static_cast<int>((warm >> shift) & 0xFF) - static_cast<int>((cold >> shift) & 0xFF);
+    };
+    EXPECT_GT(gain(16), 30) << std::hex << warm << " lit, " << cold << " unlit: the lamp's red";
+    EXPECT_GT(gain(16), 2 * gain(0)) << std::hex << warm << " lit, " << cold << " unlit: the lamp's red";
 
     // The rope ties the swing: straight, the bow large about its middle, the fireflies on
     // the rope's end; and the swing carries Maya on.
