@@ -1,5 +1,6 @@
 -- The display of the loom: the lens lights it; its tokens open the chest.
--- The display's picture: its lit frame, six after its dark one, once the lens is in.
+
+-- The display's picture is its lit frame, six after its dark one, once the lens is in.
 function loc06_refresh()
   if scene02_done("bQuest02_lensUsed") then OverlaySpriteSetFrameIndex("display", 6) end
   ActiveObjectActivate("display", not scene02_done("bQuest02_tokens"))

@@ -1,4 +1,5 @@
 -- The boathouse of scene05.
+
 -- The boat in the paint's red once it is painted.
 function loc14_paintBoat()
   OverlaySpriteSetColor("boat", 255, 120, 110)
