@@ -1,24 +1,17 @@
 // Any text as a location file, beside the atlas, emitter, script and floor map it may name:
-// the arrays stay within their capacities (the owner scene's documents too), every object
-// answers the frame's calls, and the location unloads to empty and loads the same text again.
+// the arrays stay within their capacities, every object answers the frame's calls, and the
+// location unloads to empty and loads the same text again.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "engine/video/tga_image_reader.h"
 #include "game/world/location.h"
-#include "game/world/scene.h"
 #include "tests/fixtures/location_fixture.h"
 
 namespace {
 
 void check(nl::Location& location) {
-    const nl::Scene* scene = location.getOwner();
-    if (scene && scene->overlayDocuments.count() > nl::Scene::kMaxOverlayDocuments) std::abort();
-    if (scene)
-        for (EffectSprite* document : scene->overlayDocuments)
-            if (scene->findOverlayDocument(document->name.c_str()) == nullptr || (document->colour >> 24) != 0)
-                std::abort();
     if (location.hiddenObjects.count() > nl::Location::kMaxHiddenObjects ||
         location.sprites.count() > nl::Location::kMaxSprites ||
         location.activeObjects.count() > nl::Location::kMaxActiveObjects ||
@@ -44,8 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return p;
     }();
     (void)files;
-    nl::Scene scene("fuzzscene");
-    nl::Location location("fuzz", &scene);
+    nl::Location location("fuzz", nullptr);
     if (!location.loadFromMemory(data, size, "fuzz.xml")) return 0;
     check(location);
     const int hidden = location.hiddenObjects.count();
@@ -65,18 +57,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (location.countHiddenObjectsByAlias(o->alias.c_str()) < 1) std::abort();
     }
     location.update(0.02f);
-    const int documents = scene.overlayDocuments.count();
     location.unload();
     if (location.hiddenObjects.count() || location.sprites.count() || location.activeObjects.count() ||
         location.emitters.count() || location.floorMap.count())
         std::abort();
-    scene.unload();
-    if (scene.overlayDocuments.count()) std::abort();
     if (!location.loadFromMemory(data, size, "fuzz.xml")) std::abort();
-    if (location.hiddenObjects.count() != hidden || location.activeObjects.count() != active ||
-        scene.overlayDocuments.count() != documents)
-        std::abort();
+    if (location.hiddenObjects.count() != hidden || location.activeObjects.count() != active) std::abort();
     check(location);
-    scene.unload();
     return 0;
 }

@@ -16,7 +16,6 @@
 #include "game/script/script_system.h"
 #include "game/world/location.h"
 #include "game/world/location_values.h"
-#include "game/world/scene.h"
 
 namespace nl {
 
@@ -96,7 +95,6 @@ public:
             const char* kind = child.name();
             if (std::strcmp(kind, "hiddenobject") == 0) readHiddenObject(child, *atlas);
             else if (std::strcmp(kind, "sprite") == 0) readSprite(child, *atlas);
-            else if (std::strcmp(kind, "document") == 0) readDocument(child, *atlas);
             else if (std::strcmp(kind, "active_object") == 0) readActiveObject(child, *atlas);
         }
     }
@@ -157,38 +155,22 @@ private:
         location_.hiddenObjects.add(object);
     }
 
-    // A sprite's or document's record; false (reported) when a required attribute is missing.
-    bool readSpriteDesc(const pugi::xml_node& node, const TextureAtlas& atlas, SpriteDesc* desc) {
+    void readSprite(const pugi::xml_node& node, const TextureAtlas& atlas) {
         if (!hasAll(node, {"name", "frameindex", "position", "depth"})) {
-            report(node.name());
-            return false;
+            report("sprite");
+            return;
         }
+        if (location_.sprites.full()) return;
         const Point at = readPoint(node.attribute("position"));
         const pugi::xml_attribute alpha = node.attribute("alpha");
-        *desc = SpriteDesc{frameOrZero(atlas, values::readInteger(text(node.attribute("frameindex")))),
-                           at.x,
-                           at.y,
-                           values::readNumber(text(node.attribute("depth"))),
-                           alpha ? values::readNumber(alpha.value()) : 1.0f,
-                           static_cast<uint32_t>(values::readInteger(text(node.attribute("flags")))),
-                           text(node.attribute("name"))};
-        return true;
-    }
-
-    void readSprite(const pugi::xml_node& node, const TextureAtlas& atlas) {
-        SpriteDesc desc{};
-        if (!readSpriteDesc(node, atlas, &desc) || location_.sprites.full()) return;
+        SpriteDesc desc{frameOrZero(atlas, values::readInteger(text(node.attribute("frameindex")))),
+                        at.x,
+                        at.y,
+                        values::readNumber(text(node.attribute("depth"))),
+                        alpha ? values::readNumber(alpha.value()) : 1.0f,
+                        static_cast<uint32_t>(values::readInteger(text(node.attribute("flags")))),
+                        text(node.attribute("name"))};
         location_.sprites.add(NewSpriteWithOwnAtlas(atlas, desc));
-    }
-
-    // A document belongs to the owner scene, which keeps it hidden until a script shows it.
-    void readDocument(const pugi::xml_node& node, const TextureAtlas& atlas) {
-        SpriteDesc desc{};
-        Scene* scene = location_.getOwner();
-        if (!readSpriteDesc(node, atlas, &desc) || !scene || scene->overlayDocuments.full()) return;
-        EffectSprite* document = NewSpriteWithOwnAtlas(atlas, desc);
-        document->startEffect(EffectSprite::kDisappear, false, 0.0f, 0.0f);
-        scene->addOverlayDocument(document);
     }
 
     // Positions saturate at the int32 range when read; the far edge is summed wide and

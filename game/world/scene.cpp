@@ -14,7 +14,6 @@
 #include "game/ui/inventory.h"
 #include "game/ui/inventory_presenter.h"
 #include "game/world/actor.h"
-#include "game/world/active_object.h"
 #include "game/world/close_up.h"
 #include "game/world/location.h"
 #include "content/minigames/mini_game.h"
@@ -141,8 +140,6 @@ void Scene::unload() {
     currentMiniGame = nullptr;
     miniGameState = 0;
     for (Location* location : locations) location->unload();
-    for (int i = overlayDocuments.count() - 1; i >= 0; --i) DeleteSpriteWithOwnAtlas(overlayDocuments[i]);
-    overlayDocuments.clear();
     for (int i = actors.count() - 1; i >= 0; --i) delete actors[i];
     actors.clear();
     if (InventoryPresenter* panel = GameGlobals::inventoryPresenter) panel->releaseSceneData();
@@ -222,7 +219,6 @@ void Scene::update(float dt) {
         location->update(dt);
         if (sceneSwitchedSince(generation)) return;
     }
-    for (EffectSprite* document : overlayDocuments) document->update(dt);
 
     if (isBusy() && !IsDialogueRunning()) {
         setCursorKind(kCursorWait);
@@ -282,8 +278,6 @@ void Scene::render() {
     if (currentLocation_) currentLocation_->render();
     if (currentCloseUp_) currentCloseUp_->render();
     renderObjects();
-    // Flat, whatever depth the file gave: a document lies over the view and its figures.
-    for (EffectSprite* document : overlayDocuments) document->zephra::video::Sprite::draw();
     if (currentMiniGame) currentMiniGame->render();
 }
 
@@ -371,17 +365,8 @@ void Scene::closeCloseUp() {
     }
 }
 
-bool Scene::addOverlayDocument(EffectSprite* document) {
-    if (!document) return false;
-    if (overlayDocuments.add(document)) return true;
-    DeleteSpriteWithOwnAtlas(document);
-    return false;
-}
-
-EffectSprite* Scene::findOverlayDocument(const char* spriteName) const {
-    if (!spriteName) return nullptr;
-    for (EffectSprite* document : overlayDocuments)
-        if (document->name.equals(spriteName)) return document;
+EffectSprite* Scene::findOverlayDocument(const char*) const {
+    // Nothing ever adds a document: every lookup finds none.
     return nullptr;
 }
 

@@ -82,11 +82,6 @@ public:
     Location* currentView() const { return currentCloseUp_ ? currentCloseUp_ : currentLocation_; }
     void setInputLock(bool flag) { inputLock = flag ? 1 : 0; }
     bool isBusy() const { return inputLock != 0; }
-    // The documents come from the `document` elements of the scene's location files; the
-    // scene owns them (unload deletes them), updates them with its views and draws them
-    // over its views and their figures, in file order. Beyond the capacity a document is
-    // deleted (false).
-    bool addOverlayDocument(EffectSprite* document);
     EffectSprite* findOverlayDocument(const char* spriteName) const;
 
     void registerQuest(const char* questName);

@@ -3,12 +3,11 @@
 -- a step early and the skip button goes straight on to the lake.
 QuietEvents({ "cutscene05", "cutscene5", "cutscene5_2", "cutscene_tunnel", "maya", "viktor", "maya_cut4", "eric", "dreamtunell", "dreamtunell_out" })
 
--- Each step: the view it shows (nil keeps the current one), its line, and a document shown
--- while it lasts.
+-- Each step: the view it shows (nil keeps the current one) and its line.
 cutscene05_steps = {
   { "cutscene5", "cutscene05_eric_01" },
   { nil, "cutscene05_maya_01" },
-  { nil, "cutscene05_eric_02", "map" },
+  { nil, "cutscene05_eric_02" },
   { "cutscene5_2", "cutscene05_viktor_01" },
   { nil, "cutscene05_maya_02" },
   { "cutscene_tunnel", "cutscene05_tunnel_01" },
@@ -21,10 +20,7 @@ end
 
 function cutscene05_show(index)
   local step = cutscene05_steps[index]
-  local before = cutscene05_steps[index - 1]
-  if before and before[3] then OverlayDocumentDisappear(before[3]) end
   if step[1] then StartLocation(step[1]) end
-  if step[3] then OverlayDocumentAppear(step[3]) end
   TutorialShow(step[2], 0, 0)
 end
 

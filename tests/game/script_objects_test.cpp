@@ -341,31 +341,6 @@ TEST_F(ScriptFunctionsTest, EmittersAreSwitchedAndRunAhead) {
     EXPECT_GT(spark->liveCount(), 0u);
 }
 
-// A document of the scene and the scene's "dark" start the same half-second effect; the
-// dark one alone is shown by neither.
-TEST_F(ScriptFunctionsTest, DocumentsAppearAndDisappearOverTheDark) {
-    startScene();
-    EffectSprite* letter = scene->findOverlayDocument("letter");
-    EffectSprite* dark = scene->findOverlayDocument("dark");
-    ASSERT_NE(letter, nullptr);
-    ASSERT_NE(dark, nullptr);
-    for (const auto& [script, mode] : {std::pair{"OverlayDocumentAppear('letter')", EffectSprite::kAppear},
-                                       std::pair{"OverlayDocumentDisappear('letter')", EffectSprite::kDisappear}}) {
-        run(script);
-        for (EffectSprite* document : {letter, dark}) {
-            EXPECT_EQ(document->effectMode, mode) << script;
-            EXPECT_FLOAT_EQ(document->effectDuration, 2.0f * 0.5f + 0.001f) << script;
-        }
-    }
-    // The scene runs its documents' effects: past the appear's second both are whole, the
-    // dark at its half.
-    run("OverlayDocumentAppear('letter')");
-    for (int i = 0; i < 60; ++i) scene->update(0.02f);
-    EXPECT_EQ(letter->colour >> 24, 255u);
-    EXPECT_EQ(dark->colour >> 24, 127u);
-    EXPECT_EQ(eval("OverlayDocumentAppear()"), "0:") << "a wrong call does nothing";
-}
-
 // A name the view, the scene or the sounds lack is reported with the serving operation,
 // the name and the scene, and nothing else happens.
 TEST_F(ScriptFunctionsTest, MissingNamesAreReported) {
@@ -376,8 +351,8 @@ TEST_F(ScriptFunctionsTest, MissingNamesAreReported) {
         {"ActiveObjectActivate('gate', true)", "CScriptSystem::LuaActiveObjectActivate|gate|scene00"},
         {"OverlaySpriteAppear('glass', 1)", "CScriptSystem::LuaOverlaySpriteAppear|glass|scene00"},
         {"OverlaySpriteSetColor('glass', 1, 2, 3)", "CScriptSystem::LuaOverlaySpriteSetColor|glass|scene00"},
-        {"OverlayDocumentAppear('map')", "CScriptSystem::LuaOverlayDocumentAppear|map|scene00"},
-        {"OverlayDocumentDisappear('map')", "CScriptSystem::LuaOverlayDocumentDisappear|map|scene00"},
+        {"OverlayDocumentAppear('letter')", "CScriptSystem::LuaOverlayDocumentAppear|letter|scene00"},
+        {"OverlayDocumentDisappear('letter')", "CScriptSystem::LuaOverlayDocumentDisappear|letter|scene00"},
         {"ParticleEmmiterStart('smoke.emt', true)", "CScriptSystem::LuaParticleEmmiterStart|smoke.emt|scene00"},
         {"ParticleEmmiterAttache('spark.emt', 'maya', 0)", "CScriptSystem::LuaParticleEmmiterAttache|maya|scene00"},
         {"ActorVisible('maya', true)", "CScriptSystem::LuaActorVisible|maya|scene00"},

@@ -1,6 +1,5 @@
 // The amulet's cut-scene (cutscene05) from a profile saved at it: once watched line by line
-// with its avatars and Eric's map shown over his last line, once skipped; both go on to the
-// lake (scene05).
+// with its avatars, once skipped; both go on to the lake (scene05).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +10,6 @@
 #include "game/world/cut_scene_angle.h"
 #include "game/world/scene.h"
 #include "tests/fixtures/story_player.h"
-#include "tests/playthrough/screen_checks.h"
 
 namespace {
 
@@ -43,17 +41,7 @@ TEST_F(CutScene05Playthrough, WatchedLineByLineToTheLake) {
     ASSERT_TRUE(player->tickUntil([] { return CurrentAngle() && AvatarName() == "eric"; }, 5.0f));
     EXPECT_STREQ(CurrentAngle()->getName(), "cutscene5");
     ASSERT_TRUE(player->tickUntil([] { return AvatarName().empty(); }, 10.0f)) << "Maya's line";
-    const playthrough::Screen withoutMap = playthrough::Capture(*player);
-    // Eric's map over his last line, gone with it.
-    EffectSprite* map = GameGlobals::currentScene->findOverlayDocument("map");
-    ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->colour >> 24, 0u);
-    ASSERT_TRUE(player->tickUntil([&] { return (map->colour >> 24) == 0xFF; }, 10.0f)) << "the map";
-    EXPECT_EQ(AvatarName(), "eric");
-    const fixtures::ScreenPoint mapTop{map->x + map->width / 2, map->y + 20};
-    EXPECT_GT(playthrough::ChangedAround(withoutMap, playthrough::Capture(*player), mapTop, 10), 50) << "the map is not drawn";
     ASSERT_TRUE(player->tickUntil([] { return CurrentAngle() && AvatarName() == "viktor"; }, 20.0f));
-    EXPECT_EQ(map->effectMode, EffectSprite::kDisappear) << "the map goes with Eric's line";
     EXPECT_STREQ(CurrentAngle()->getName(), "cutscene5_2");
     ASSERT_TRUE(player->tickUntil([] { return CurrentAngle() && std::string(CurrentAngle()->getName()) == "cutscene_tunnel"; },
                                   20.0f));

@@ -122,7 +122,11 @@ TEST(StoryScripts, TheReaderTellsACallFromAMention) {
     for (const Case& c : cases) EXPECT_EQ(Calls(CodeOnly(c.script), "SoundPlay"), c.call) << c.script;
 }
 
-TEST(StoryScripts, CallEveryRegisteredFunction) {
+// The functions that act on a scene's overlay documents: no scene of the game has any, so a
+// call could only report the document missing, and a story that made one would be at fault.
+const std::vector<std::string> kNeverCalled = {"OverlayDocumentAppear", "OverlayDocumentDisappear"};
+
+TEST(StoryScripts, CallEveryRegisteredFunctionThatCanAct) {
     ASSERT_TRUE(std::filesystem::is_directory(kStory)) << kStory;
     const std::string code = StoryCode();
     ASSERT_FALSE(code.empty());
@@ -135,7 +139,7 @@ TEST(StoryScripts, CallEveryRegisteredFunction) {
     EXPECT_EQ(registered, kScriptFunctionCount);
     std::ostringstream list;
     for (const std::string& name : uncalled) list << " " << name;
-    EXPECT_TRUE(uncalled.empty()) << uncalled.size() << " functions no story script calls:" << list.str();
+    EXPECT_EQ(uncalled, kNeverCalled) << uncalled.size() << " functions no story script calls:" << list.str();
 }
 
 }  // namespace

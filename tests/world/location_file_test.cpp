@@ -8,7 +8,6 @@
 #include "engine/particles/particle_emitter.h"
 #include "game/script/script_system.h"
 #include "game/world/close_up.h"
-#include "game/world/scene.h"
 #include "tests/fixtures/fixture_files.h"
 #include "tests/world/world_test_support.h"
 
@@ -339,39 +338,6 @@ TEST_F(LocationFileTest, DocumentsReadAsTheFileSays) {
             EXPECT_TRUE(log.contains(c.report)) << c.report;
         }
     }
-}
-
-// A location's documents are its scene's: read into the owner's list, hidden until a script
-// shows them, at most four, deleted with the scene's unload; a location without an owner
-// keeps none.
-TEST_F(LocationFileTest, DocumentsGoToTheOwnerSceneHidden) {
-    nl::Scene scene("scene07");
-    Location room("start", &scene);
-    ASSERT_TRUE(load(room, fixtures::fullLocationXml()));
-    ASSERT_EQ(scene.overlayDocuments.count(), 2);
-    EXPECT_EQ(scene.findOverlayDocument("dark"), scene.overlayDocuments[0]) << "in file order";
-    EffectSprite* letter = scene.findOverlayDocument("letter");
-    ASSERT_NE(letter, nullptr);
-    EXPECT_EQ(letter->x, 300);
-    EXPECT_EQ(letter->frame, 2u);
-    EXPECT_EQ(letter->colour >> 24, 0u) << "hidden until shown";
-    EXPECT_EQ(scene.findOverlayDocument("door"), nullptr) << "a sprite is no document";
-    EXPECT_EQ(room.sprites.count(), 2) << "documents are not the location's sprites";
-
-    Location hall("hall", &scene);
-    ASSERT_TRUE(load(hall, inAtlas(repeat(3, [](int i) {
-        return "<document name=\"page" + std::to_string(i) + "\" frameindex=\"1\" position=\"0 0\" depth=\"1\"/>";
-    }) + "<document name=\"torn\" frameindex=\"1\" position=\"0 0\"/>")));
-    EXPECT_EQ(scene.overlayDocuments.count(), 4) << "room for four";
-    EXPECT_NE(scene.findOverlayDocument("page1"), nullptr);
-    EXPECT_EQ(scene.findOverlayDocument("page2"), nullptr);
-    scene.unload();
-    EXPECT_EQ(scene.overlayDocuments.count(), 0);
-    EXPECT_EQ(scene.findOverlayDocument("letter"), nullptr);
-
-    Location alone("alone", nullptr);
-    ASSERT_TRUE(load(alone, fixtures::fullLocationXml()));
-    EXPECT_EQ(alone.sprites.count(), 2);
 }
 
 TEST_F(LocationFileTest, MissingFileFailsWithoutReport) {
