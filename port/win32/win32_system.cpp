@@ -1,7 +1,6 @@
 // Kernel, timer, shell-folder and COM services over POSIX.
 #include <fcntl.h>
 #include <pwd.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -20,48 +19,6 @@ namespace {
 
 thread_local DWORD g_lastError = 0;
 DWORD g_timerOffset = 0;
-
-struct NamedMutex : Win32Object {
-    int fd = -1;
-    bool owned = false;
-    ~NamedMutex() override {
-        if (fd >= 0) {
-            if (owned) flock(fd, LOCK_UN);
-            ::close(fd);
-        }
-    }
-};
-
-// Named kernel objects are per user, as Windows' session objects are: in the user's own
-// runtime folder, else in the temporary folder under a name that holds the user id, so a
-// file left there by another user names another object.
-std::string lockPath(LPCWSTR name) {
-    std::string leaf = Win32Narrow(name);
-    for (char& c : leaf)
-        if (c == '/' || c == '\\') c = '_';
-    const char* run = std::getenv("XDG_RUNTIME_DIR");
-    if (run && run[0] == '/') return std::string(run) + "/" + leaf + ".lock";
-    const char* tmp = std::getenv("TMPDIR");
-    const std::string base = tmp && tmp[0] == '/' ? tmp : "/tmp";
-    return base + "/" + leaf + "-" + std::to_string(static_cast<unsigned long>(getuid())) + ".lock";
-}
-
-// The lock file, never through a link and only when it is this user's regular file; -1
-// otherwise (errno tells why).
-int openLockFile(const std::string& path, int flags) {
-    int fd;
-    do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0600);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != getuid()) {
-        ::close(fd);
-        errno = EACCES;
-        return -1;
-    }
-    return fd;
-}
 
 bool copyWide(const std::u16string& text, LPWSTR out, size_t capacity) {
     if (!out || text.size() + 1 > capacity) return false;
@@ -114,63 +71,6 @@ BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, 
     // Closing the source hands its reference to the new handle.
     if (!(options & DUPLICATE_CLOSE_SOURCE)) source->handleReferences.fetch_add(1);
     *target = source;
-    return TRUE;
-}
-
-// An advisory lock held by the creator stands for a mutex that exists: a second creator
-// gets a handle and ERROR_ALREADY_EXISTS, as on Windows, and owns nothing.
-HANDLE CreateMutexW(void*, BOOL, LPCWSTR name) {
-    auto* m = new NamedMutex;
-    if (!name) {
-        m->owned = true;
-        SetLastError(ERROR_SUCCESS);
-        return m;
-    }
-    std::string path = lockPath(name);
-    m->fd = openLockFile(path, O_RDWR | O_CREAT);
-    if (m->fd < 0) {
-        delete m;
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
-    if (flock(m->fd, LOCK_EX | LOCK_NB) == 0) {
-        m->owned = true;
-        SetLastError(ERROR_SUCCESS);
-    } else {
-        SetLastError(ERROR_ALREADY_EXISTS);
-    }
-    return m;
-}
-
-HANDLE OpenMutexW(DWORD, BOOL, LPCWSTR name) {
-    if (!name) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return nullptr;
-    }
-    std::string path = lockPath(name);
-    int fd = openLockFile(path, O_RDWR);
-    if (fd < 0) {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // Nobody holds it: the mutex does not exist.
-        flock(fd, LOCK_UN);
-        ::close(fd);
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return nullptr;
-    }
-    auto* m = new NamedMutex;
-    m->fd = fd;
-    SetLastError(ERROR_SUCCESS);
-    return m;
-}
-
-BOOL ReleaseMutex(HANDLE mutex) {
-    auto* m = dynamic_cast<NamedMutex*>(mutex);
-    if (!m || !m->owned) return FALSE;
-    if (m->fd >= 0) flock(m->fd, LOCK_UN);
-    m->owned = false;
     return TRUE;
 }
 

@@ -2,7 +2,6 @@
 // Kernel, multimedia-timer, shell and COM services.
 #include "port/win32/win32_types.h"
 
-#define MUTEX_ALL_ACCESS 0x1F0001u
 #define SYNCHRONIZE 0x00100000u
 #define CSIDL_LOCAL_APPDATA 0x001C
 #define CSIDL_FLAG_CREATE 0x8000
@@ -22,12 +21,6 @@ HANDLE GetCurrentProcess();
 // every handle to it is closed.
 BOOL DuplicateHandle(HANDLE sourceProcess, HANDLE source, HANDLE targetProcess, HANDLE* target, DWORD access,
                      BOOL inherit, DWORD options);
-
-// The named mutex is an exclusive advisory lock on a file of that name in the user's
-// runtime folder: the system drops it when the holding process dies.
-HANDLE CreateMutexW(void* attributes, BOOL initialOwner, LPCWSTR name);
-HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name);
-BOOL ReleaseMutex(HANDLE mutex);
 
 UINT timeBeginPeriod(UINT period);
 UINT timeEndPeriod(UINT period);

@@ -2,7 +2,6 @@
 
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -40,91 +39,6 @@ private:
     std::string name_, old_;
     bool had_ = false;
 };
-
-// What another process sees of the mutex: 1 when it exists, 0 when it does not.
-int otherProcessSees(const char16_t* name) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        HANDLE h = OpenMutexW(MUTEX_ALL_ACCESS, FALSE, name);
-        _exit(h ? 1 : 0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-TEST(Win32MutexTest, NamedMutexIsSeenByOtherProcessesWhileHeld) {
-    fixtures::TempDir run;
-    ScopedEnv env("XDG_RUNTIME_DIR", run.path().c_str());
-    EXPECT_EQ(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, u"NlTestMutex"), nullptr);
-    HANDLE held = CreateMutexW(nullptr, TRUE, u"NlTestMutex");
-    ASSERT_NE(held, nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-    EXPECT_EQ(otherProcessSees(u"NlTestMutex"), 1);
-    EXPECT_TRUE(ReleaseMutex(held));
-    CloseHandle(held);
-    EXPECT_EQ(otherProcessSees(u"NlTestMutex"), 0);
-}
-
-// Without a runtime folder the lock lives in the temporary folder under a name holding the
-// user id, so another user's file of the plain name changes nothing.
-TEST(Win32MutexTest, WithoutARuntimeFolderTheLockNameHoldsTheUserId) {
-    fixtures::TempDir tmp;
-    ScopedEnv run("XDG_RUNTIME_DIR", nullptr);
-    ScopedEnv env("TMPDIR", tmp.path().c_str());
-    ASSERT_TRUE(fixtures::writeFile(tmp.file("NlTestMutex.lock"), ""));
-    HANDLE held = CreateMutexW(nullptr, TRUE, u"NlTestMutex");
-    ASSERT_NE(held, nullptr);
-    EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
-    EXPECT_TRUE(fixtures::fileExists(tmp.file("NlTestMutex-" + std::to_string(getuid()) + ".lock")));
-    EXPECT_EQ(otherProcessSees(u"NlTestMutex"), 1);
-    CloseHandle(held);
-}
-
-// A lock file that is not this user's regular file is not used: creating the mutex fails
-// with a reason other than ERROR_ALREADY_EXISTS, and nothing opens it as existing.
-TEST(Win32MutexTest, ALockFileThatIsNotOursFailsWithoutClaimingAnotherHolder) {
-    struct Case {
-        const char* name;
-        bool (*make)(const std::string& path, const std::string& folder);
-    } cases[] = {
-        {"a folder", [](const std::string& p, const std::string&) { return mkdir(p.c_str(), 0700) == 0; }},
-        {"a link", [](const std::string& p, const std::string& folder) {
-             return fixtures::writeFile(folder + "/elsewhere", "") && symlink((folder + "/elsewhere").c_str(), p.c_str()) == 0;
-         }},
-        {"a FIFO", [](const std::string& p, const std::string&) { return mkfifo(p.c_str(), 0600) == 0; }},
-        {"another user's file", [](const std::string& p, const std::string&) {
-             return fixtures::writeFile(p, "") && chmod(p.c_str(), 0666) == 0 && chown(p.c_str(), getuid() + 1, -1) == 0;
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        fixtures::TempDir run;
-        ScopedEnv env("XDG_RUNTIME_DIR", run.path().c_str());
-        if (!c.make(run.file("NlTestMutex.lock"), run.path())) {
-            ASSERT_STREQ(c.name, "another user's file");  // only chown needs rights we may not have
-            continue;
-        }
-        EXPECT_EQ(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, u"NlTestMutex"), nullptr);
-        SetLastError(ERROR_SUCCESS);
-        EXPECT_EQ(CreateMutexW(nullptr, TRUE, u"NlTestMutex"), nullptr);
-        EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
-        EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
-    }
-}
-
-TEST(Win32MutexTest, ADeadHoldersMutexIsGone) {
-    fixtures::TempDir run;
-    ScopedEnv env("XDG_RUNTIME_DIR", run.path().c_str());
-    pid_t pid = fork();
-    if (pid == 0) {
-        CreateMutexW(nullptr, TRUE, u"NlTestMutex");
-        _exit(0);  // dies holding it
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    EXPECT_EQ(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, u"NlTestMutex"), nullptr);
-}
 
 TEST(Win32FolderTest, LocalAppDataFollowsXdgAndIsMade) {
     fixtures::TempDir root;
