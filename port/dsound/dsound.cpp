@@ -45,6 +45,8 @@ struct MixerCore {
     std::vector<float> accumulator;
     // The output's sample clock: frames mixed since the device opened.
     uint64_t framesMixed = 0;
+    // Held by a test: the output plays silence and no buffer moves on.
+    bool held = false;
 };
 
 class SoundBuffer final : public IDirectSoundBuffer {
@@ -402,6 +404,10 @@ void SDLCALL audioCallback(void* user, Uint8* stream, int length) {
     fired.clear();
     {
         std::lock_guard<std::mutex> hold(core->lock);
+        if (core->held) {
+            std::memset(stream, 0, static_cast<size_t>(length));
+            return;
+        }
         auto& accumulator = core->accumulator;
         accumulator.assign(static_cast<size_t>(frames) * kOutputChannels, 0.0f);
         for (SoundBuffer* buffer : core->buffers) buffer->mixInto(accumulator.data(), frames, fired);
@@ -475,6 +481,11 @@ public:
         return core_->framesMixed;
     }
 
+    void holdClock(bool held) {
+        std::lock_guard<std::mutex> hold(core_->lock);
+        core_->held = held;
+    }
+
 private:
     ~SoundDevice() {
         // Closing waits for a running callback; afterwards the buffers are plain memory.
@@ -500,6 +511,10 @@ uint64_t DirectSoundMixedFramesForTesting(IDirectSound* device) {
     if (!device) return lastClosedFrames.load();
     auto* ours = dynamic_cast<SoundDevice*>(device);
     return ours ? ours->framesMixed() : 0;
+}
+
+void DirectSoundHoldClockForTesting(IDirectSound* device, bool held) {
+    if (auto* ours = dynamic_cast<SoundDevice*>(device)) ours->holdClock(held);
 }
 
 HRESULT DirectSoundCreate(LPCGUID device, IDirectSound** directSound, void* outer) {

@@ -171,3 +171,9 @@ void DirectSoundSetFactoryForTesting(DirectSoundFactory factory);
 // hold silence of its own before the first mixed frame (SDL plays silence until the device
 // is unpaused), so the clock counts from the first frame the layer mixed.
 uint64_t DirectSoundMixedFramesForTesting(IDirectSound* device);
+
+// Test hook: while held, the output plays silence, no buffer's play cursor moves, no
+// notification fires and the sample clock stands still, so nothing that plays can end; a
+// test holds it to look at what a sound keeps on screen without racing the sound's end.
+// Nothing for a device that is not this layer's.
+void DirectSoundHoldClockForTesting(IDirectSound* device, bool held);

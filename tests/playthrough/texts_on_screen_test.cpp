@@ -70,9 +70,11 @@ protected:
         ASSERT_TRUE(player->skipLogos());
     }
     // "Maya" continued at the scene, until its location shows; the pointer away from the
-    // panel's buttons.
-    void playAt(const std::string& scene, const char* location) {
+    // panel's buttons. With the sounds held, no voice moves on from the start, so the scene's
+    // first line stays in every frame until the test lets the mixer's clock go.
+    void playAt(const std::string& scene, const char* location, bool holdSounds = false) {
         start({u"Maya"}, scene);
+        if (holdSounds) player->driver().holdSoundClock(true);
         ASSERT_TRUE(player->continueProfile(u"Maya"));
         ASSERT_TRUE(player->waitForLocation(location));
         player->driver().moveTo(1000, 300);
@@ -121,19 +123,21 @@ TEST_F(TextsOnScreen, TheTutorialQuestion) {
                    "scene00_question.png");
 }
 
-// The guide's greeting in the old town, in the frame that first shows it (before the voice
-// can end it), in the narrow box that leaves room for the avatar, which is only beginning to
-// fade in.
+// The guide's greeting in the old town, in the frame that first shows it (its voice held, so
+// it cannot end it), in the narrow box that leaves room for the avatar, which is only
+// beginning to fade in.
 TEST_F(TextsOnScreen, ADialogueLine) {
-    playAt("scene01", "loc01");
+    playAt("scene01", "loc01", true);
     ASSERT_TRUE(player->tickUntil([] { return IsDialogueRunning(); }, 10.0f));
     const nl::DialogSystem* dialog = GameGlobals::dialogSystem;
     ASSERT_STREQ(dialog->currentLine()->id.get(), "loc01_guide_hello");
     EXPECT_TRUE(player->textsDrawn(dialog));
     EXPECT_EQ(compareWithGolden(*player, kDialoguePanel, "sample_dialogue_line"), "");
-    // The whole screen once the avatar has faded in (a line further on a slow machine).
+    // The whole screen once the avatar has faded in.
     player->driver().ticks(15);
+    EXPECT_STREQ(dialog->currentLine()->id.get(), "loc01_guide_hello");
     EXPECT_TRUE(player->savePicture(StoryPlayer::picturePath("scene01_dialogue.png")));
+    player->driver().holdSoundClock(false);
     ASSERT_TRUE(player->clickThroughDialog());
 }
 
@@ -159,12 +163,13 @@ TEST_F(TextsOnScreen, ACutSceneLine) {
 // The tile board's numbers once its help has gone, over the board as dealt; its description
 // while the help shows is seen drawn first.
 TEST_F(TextsOnScreen, TheTileBoardsNumbers) {
-    playAt("scene01", "loc01");
-    // The greeting closed at once: a voiced line heard out would end on the mixer's clock, and
-    // the frames before the deal would differ from run to run.
+    // The greeting closed at once, its voice held till then: a voiced line heard out would end
+    // on the mixer's clock, and the frames before the deal would differ from run to run.
+    playAt("scene01", "loc01", true);
     ASSERT_TRUE(player->tickUntil([] { return IsDialogueRunning(); }, 10.0f));
     ASSERT_TRUE(player->clickControl(GameGlobals::dialogSystem, "close"));
     ASSERT_FALSE(IsDialogueRunning());
+    player->driver().holdSoundClock(false);
     player->driver().moveTo(1000, 300);
     ASSERT_TRUE(player->driver().runScript("StartMiniGame('minigame02')"));
     nl::MiniGame02* game = playthrough::RunningMiniGame<nl::MiniGame02>();
