@@ -4,9 +4,11 @@
 
 #include <X11/Xlib.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -26,9 +28,12 @@ public:
     XServer() {
         int ready[2];
         if (pipe(ready) != 0) return;
+        const pid_t test = getpid();
         pid_ = fork();
         if (pid_ == 0) {
             close(ready[0]);
+            prctl(PR_SET_PDEATHSIG, SIGKILL);  // never outlives the test, whatever ends it
+            if (getppid() != test) _exit(126);
             const std::string fd = std::to_string(ready[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
                    static_cast<char*>(nullptr));
@@ -67,11 +72,18 @@ private:
     std::string name_;
 };
 
+// A window listed by XQueryTree may be gone by the time its name is asked for (SDL makes
+// and destroys windows of its own while it starts). Xlib's default handler would end the
+// test's process there, leaving the game and the server running; such an error only means
+// that window carries no title.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+
 // True once a top-level window of the server carries the title, which the game sets once
 // its window and render device exist, while its game layer starts.
 bool waitForTitle(const std::string& display, const char* title) {
     Display* d = XOpenDisplay(display.c_str());
     if (!d) return false;
+    const auto previous = XSetErrorHandler(ignoreXError);
     bool seen = false;
     for (int i = 0; i < 6000 && !seen; ++i) {
         Window root = 0, parent = 0, *children = nullptr;
@@ -90,6 +102,7 @@ bool waitForTitle(const std::string& display, const char* title) {
     }
     // The test's own connection goes before the server does, or its end would end the test.
     XCloseDisplay(d);
+    XSetErrorHandler(previous);
     return seen;
 }
 

@@ -9,6 +9,7 @@
 #include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,6 +35,7 @@ struct Launch {
 class GameProcess {
 public:
     explicit GameProcess(const Launch& launch) {
+        const pid_t test = getpid();
         pid_ = fork();
         if (pid_ != 0) return;
         if (chdir(launch.workFolder.c_str()) != 0) _exit(100);
@@ -61,6 +63,11 @@ public:
             const auto id = static_cast<uid_t>(launch.user);
             if (setgroups(0, nullptr) != 0 || setgid(id) != 0 || setuid(id) != 0) _exit(102);
         }
+        // Should the test's process end without its destructors, the game goes with it rather
+        // than keep CTest waiting on its output until the timeout. Set after the user change,
+        // which clears it.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != test) _exit(103);
         execl(NL_GAME_BINARY, NL_GAME_BINARY, static_cast<char*>(nullptr));
         _exit(101);
     }
